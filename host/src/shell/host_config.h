@@ -1,0 +1,51 @@
+#pragma once
+// Everything the shell is given at start: built into the executable, nothing read from disk.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/window_definition.h"
+
+namespace kestrova {
+
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::span<const std::uint8_t> pixels;  // 8-bit R, G, B, A per pixel, rows from the top
+};
+
+struct PackageInfo {
+  std::string product_name;
+  std::string version;  // as the pages receive it
+  std::string authors;
+  std::string description;
+};
+
+struct TraySettings {
+  std::string icon_path;  // build-time source of the tray image
+  bool icon_as_template = true;
+  bool menu_on_left_click = true;
+  std::optional<std::string> title;
+  RgbaImage icon;
+};
+
+// Finds the stored (compressed) bytes of an asset by its exact path.
+using AssetLookup = std::function<std::optional<std::span<const std::uint8_t>>(std::string_view path)>;
+
+struct HostConfig {
+  PackageInfo package;
+  std::string identifier;  // names the web view's data folder
+  std::vector<WindowDefinition> windows;
+  TraySettings tray;
+  std::vector<std::string> http_scope;  // URL patterns the native HTTP operation may request
+  std::string open_rule;                // regular expression an external address must match
+  std::vector<std::string> modules;     // host modules offered to pages
+  RgbaImage default_window_icon;
+  AssetLookup assets;
+};
+
+}  // namespace kestrova

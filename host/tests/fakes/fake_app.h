@@ -1,0 +1,63 @@
+#pragma once
+// An AppHandle over FakeWindows: records emitted events and exit codes, runs spawned work
+// at once on the calling thread unless told to queue it.
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_windows.h"
+#include "shell/app_handle.h"
+
+namespace kestrova::testing {
+
+struct EmittedEvent {
+  std::string event;
+  Json payload;
+  std::string source;
+};
+
+// Thrown by FakeApp::exit so a test can observe "the process would end here".
+struct ExitCalled : std::runtime_error {
+  explicit ExitCalled(int c) : std::runtime_error("exit"), code(c) {}
+  int code;
+};
+
+class FakeApp : public AppHandle {
+ public:
+  FakeWindows fake_windows;
+  std::vector<EmittedEvent> emitted;
+  std::vector<std::function<void()>> queued;
+  bool queue_spawned = false;
+
+  Windows& windows() override { return fake_windows; }
+  void emit(const std::string& event, const Json& payload, const std::string& source) override {
+    emitted.push_back({event, payload, source});
+  }
+  void spawn(std::function<void()> work) override {
+    if (queue_spawned) {
+      queued.push_back(std::move(work));
+    } else {
+      work();
+    }
+  }
+  [[noreturn]] void exit(int code) override { throw ExitCalled(code); }
+};
+
+// Collects the answer of a Reply.
+struct ReplyProbe {
+  bool answered = false;
+  bool ok = false;
+  Json value;
+  int count = 0;
+  Reply reply() {
+    return Reply([this](bool o, Json v) {
+      ++count;
+      answered = true;
+      ok = o;
+      value = std::move(v);
+    });
+  }
+};
+
+}  // namespace kestrova::testing
