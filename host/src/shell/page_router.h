@@ -1,6 +1,7 @@
 #pragma once
 // Routes the calls a page posts through the bridge (see BRIDGE.md) to the host's modules,
 // the product's command dispatcher and the plug-ins. Main thread only.
+#include <expected>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ class EventBus;
 
 // Carries out a native HTTP request for a page ({method, url, headers, body, timeout, responseType}).
 using HttpRequestHandler = std::function<void(const Json& args, Reply reply)>;
+// Opens an address that passed the open rule in the user's default handler.
+using OpenExternalHandler = std::function<std::expected<void, std::string>(const std::string& address)>;
 
 struct PageRouterDeps {
   const HostConfig* config = nullptr;
@@ -30,6 +33,7 @@ struct PageRouterDeps {
   CommandHandler commands;
   HttpRequestHandler http;  // empty: the HTTP module is not offered
   std::vector<Plugin*> plugins;
+  OpenExternalHandler open_external;  // empty: the platform's default handler
 };
 
 class PageRouter {

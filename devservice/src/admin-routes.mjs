@@ -1,0 +1,143 @@
+// Calls for tests and demos under /__admin/ (loopback only, no login): push room events and
+// complaints, read what the app sent, steer the channel, play dead for a while, reset.
+import { ok } from './envelope.mjs';
+import { DEMO_STORE_ID, EVENT_TYPE_NAMES } from './state.mjs';
+import { now_seconds, format_date } from './time.mjs';
+
+const GOODS = [
+  ['矿泉水', 2],
+  ['牙刷', 1],
+  ['毛巾', 2],
+];
+
+const fail = (status, message) => ({ status, body: { code: status, message, data: null } });
+const done = (data = null, message = 'success') => ({ status: 200, body: ok(data, message) });
+
+const int_or = (v, fallback) => {
+  if (v === undefined || v === null || v === '') return fallback;
+  const n = Number(v);
+  return Number.isSafeInteger(n) ? n : NaN;
+};
+
+function strip_store({ store_id, ...rest }) {
+  return rest;
+}
+
+function push_event(svc, body) {
+  const state = svc.state;
+  const event_type = int_or(body.event_type, 5);
+  if (!(event_type >= 0 && event_type <= 5)) return fail(400, 'event_type must be 0 to 5');
+  const store_id = body.store_id ?? DEMO_STORE_ID;
+  const room_code = body.room_code === undefined ? state.rooms[0].room_code : String(body.room_code);
+  const fields = { ...body, event_type, room_code, store_id, is_handle: 0, handled_name: '', handled_time: 0 };
+  delete fields.id;
+  fields.created_at = int_or(body.created_at, now_seconds());
+  if (event_type === 3 && body.connect_data === undefined) {
+    const [goods_name, goods_num] = GOODS[state.events.length % GOODS.length];
+    fields.goods_name = body.goods_name ?? goods_name;
+    fields.goods_num = body.goods_num ?? goods_num;
+    fields.connect_data = JSON.stringify({ goods_name: fields.goods_name, goods_num: fields.goods_num });
+  }
+  if (event_type === 2 && body.connect_id === undefined) {
+    fields.connect_id = state.add_order(room_code, { stay_unit: 'hour', stay_num: 2, paid_fee: '60.00' });
+  }
+  const event = state.add_event(fields);
+  const record = strip_store(event);
+  const delivered = svc.channel.push('new_room_events', record, store_id);
+  svc.console_line(`推送房间事件 #${event.id} ${room_code} ${EVENT_TYPE_NAMES[event_type]} -> ${delivered} 个连接`);
+  return done({ event: record, delivered });
+}
+
+function push_complaint(svc, body) {
+  const state = svc.state;
+  const store_id = body.store_id ?? DEMO_STORE_ID;
+  const id = state.next_id.complaint++;
+  const create_time = int_or(body.create_time, now_seconds());
+  const complaint = {
+    id,
+    room_code: body.room_code === undefined ? state.rooms[0].room_code : String(body.room_code),
+    complain_no: `TS${format_date(create_time).replace(/-/g, '')}${String(id).padStart(4, '0')}`,
+    create_time,
+    is_handle: 0,
+    complain_info: body.complain_info ?? '房间卫生不太干净，请尽快处理。',
+    complain_voice: body.complain_voice ?? state.add_complaint_media(id, 392 + (id % 5) * 55),
+  };
+  for (const [k, v] of Object.entries(body)) if (!(k in complaint) && k !== 'store_id') complaint[k] = v;
+  state.complaints.push({ ...complaint, handle_time: 0, complain_replay: '', store_id });
+  const delivered = svc.channel.push('new_complain', complaint, store_id);
+  svc.console_line(`推送投诉 #${id} ${complaint.room_code} -> ${delivered} 个连接`);
+  return done({ complaint, delivered });
+}
+
+const since = (list, query) => {
+  const after = int_or(query.since, 0);
+  return list.filter((x) => x.seq > after);
+};
+
+export async function handle_admin(svc, method, name, body, query) {
+  const key = `${method} ${name}`;
+  switch (key) {
+    case 'POST push-event':
+      return push_event(svc, body);
+    case 'POST push-complaint':
+      return push_complaint(svc, body);
+    case 'GET requests': {
+      let list = since(svc.requests, query);
+      if (typeof query.path === 'string') list = list.filter((r) => r.path === query.path);
+      return done(list);
+    }
+    case 'DELETE requests':
+      svc.requests = [];
+      return done();
+    case 'GET ws-frames': {
+      let list = since(svc.channel.frames, query);
+      if (typeof query.type === 'string') list = list.filter((f) => f.type === query.type);
+      return done(list);
+    }
+    case 'DELETE ws-frames':
+      svc.channel.clear_frames();
+      return done();
+    case 'GET ws-connections':
+      return done(svc.channel.list());
+    case 'POST ws-drop':
+      return done({ dropped: svc.channel.drop_all(body.mode === 'terminate' ? 'terminate' : 'close') });
+    case 'POST stall': {
+      const ms = int_or(body.ms, NaN);
+      if (!(ms >= 0 && ms <= 600_000)) return fail(400, 'ms must be 0 to 600000');
+      const until = Date.now() + ms;
+      const target = body.target ?? 'both';
+      if (!['http', 'ws', 'both'].includes(target)) return fail(400, 'target must be http, ws or both');
+      if (target !== 'ws') svc.stall_http_until = until;
+      if (target !== 'http') svc.stall_ws_until = until;
+      for (const wake of [...svc.stall_waiters]) wake();
+      return done({ until, target });
+    }
+    case 'POST reset':
+      svc.reset_state();
+      svc.requests = [];
+      svc.channel.clear_frames();
+      svc.stall_http_until = 0;
+      svc.stall_ws_until = 0;
+      for (const wake of [...svc.stall_waiters]) wake();
+      if (body.sessions === true) svc.sessions.clear();
+      return done();
+    case 'GET sms-code':
+      return done({ sms_code: svc.options.sms_code });
+    case 'POST expire-tokens':
+      svc.sessions.expire_all();
+      return done();
+    case 'GET version':
+      return done({ ...svc.state.version });
+    case 'POST version': {
+      for (const k of ['version', 'des', 'url']) {
+        if (body[k] !== undefined && typeof body[k] !== 'string') return fail(400, `${k} must be text`);
+      }
+      Object.assign(svc.state.version, body.version === undefined ? {} : { version: body.version });
+      if (body.des !== undefined) svc.state.version.des = body.des;
+      if (body.url !== undefined) svc.state.version.url = body.url;
+      return done({ ...svc.state.version });
+    }
+    default:
+      return fail(404, `no admin call ${key}`);
+  }
+}

@@ -1,0 +1,82 @@
+// What the X server and the window manager say about a window: a second opinion beside the
+// host's own answers.
+import { join } from 'node:path';
+import { run } from './processes.mjs';
+
+function escapeRegex(text) {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+}
+
+function parseWindowInfo(text) {
+  const number = (label) => {
+    const match = new RegExp(`${escapeRegex(label)}:\\s+(-?\\d+)`).exec(text);
+    return match ? Number(match[1]) : undefined;
+  };
+  const mapState = /Map State:\s+(\w+)/.exec(text)?.[1];
+  return {
+    x: number('Absolute upper-left X'),
+    y: number('Absolute upper-left Y'),
+    width: number('Width'),
+    height: number('Height'),
+    depth: number('Depth'),
+    mapState,
+    viewable: mapState === 'IsViewable',
+  };
+}
+
+function parseCardinals(text, property) {
+  const match = new RegExp(`^${property}\\(CARDINAL\\) = (.*)$`, 'm').exec(text);
+  return match ? match[1].split(',').map((value) => Number(value.trim())) : undefined;
+}
+
+function parseAtoms(text, property) {
+  const match = new RegExp(`^${property}\\(ATOM\\) = (.*)$`, 'm').exec(text);
+  return match ? match[1].split(',').map((value) => value.trim()).filter(Boolean) : [];
+}
+
+/**
+ * Every top-level X window whose title is exactly `title`, mapped or not, with its geometry,
+ * the frame the window manager draws around it (_NET_FRAME_EXTENTS: left, right, top, bottom)
+ * and its window-manager state atoms.
+ */
+export async function windowsByTitle(env, title) {
+  let ids;
+  try {
+    ids = (await run('xdotool', ['search', '--name', `^${escapeRegex(title)}$`], { env }))
+      .split('\n').filter(Boolean);
+  } catch {
+    ids = []; // xdotool exits 1 when nothing matches
+  }
+  const windows = [];
+  for (const id of ids) {
+    const info = parseWindowInfo(await run('xwininfo', ['-id', id], { env }));
+    const props = await run('xprop', ['-id', id, '_NET_FRAME_EXTENTS', '_NET_WM_STATE', '_MOTIF_WM_HINTS'], { env });
+    windows.push({
+      id,
+      ...info,
+      frameExtents: parseCardinals(props, '_NET_FRAME_EXTENTS'),
+      state: parseAtoms(props, '_NET_WM_STATE'),
+    });
+  }
+  return windows;
+}
+
+/** Windows the window manager lists as managed (mapped) clients: `wmctrl -l -G -p`. */
+export async function managedWindows(env) {
+  const text = await run('wmctrl', ['-l', '-G', '-p'], { env });
+  return text.split('\n').filter(Boolean).map((line) => {
+    const [id, desktop, pid, x, y, width, height, _host, ...title] = line.trim().split(/\s+/);
+    return { id, desktop: Number(desktop), pid: Number(pid), x: Number(x), y: Number(y),
+      width: Number(width), height: Number(height), title: title.join(' ') };
+  });
+}
+
+/** Saves the whole screen, or the rectangle `crop` of it, as a PNG under `dir`. */
+export async function screenshot(env, dir, fileName, crop) {
+  const path = join(dir, fileName);
+  const args = ['-window', 'root'];
+  if (crop) args.push('-crop', `${crop.width}x${crop.height}+${crop.x}+${crop.y}`, '+repage');
+  args.push(path);
+  await run('import', args, { env });
+  return path;
+}

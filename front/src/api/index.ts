@@ -1,0 +1,8 @@
+// The hotel service's HTTP API: the client, its error type and one function per endpoint.
+export { httpClient, HttpClient, LOGIN_STORAGE_KEY, setAuthToken } from "./httpClient";
+export type { HttpDefaults, RequestOptions } from "./httpClient";
+export { HttpError } from "./httpError";
+export { encodeQueryValue, stringifyQuery } from "./stringifyQuery";
+export { showError } from "./showError";
+export * from "./endpoints";
+export type * from "./types";

@@ -1,0 +1,4 @@
+// Placeholder until the page is built.
+export default function CheckIn() {
+  return <div data-page="CheckIn">CheckIn</div>;
+}

@@ -1,0 +1,17 @@
+import { Badge } from "@douyinfe/semi-ui";
+import { observer } from "mobx-react-lite";
+import { useRoomEventStore } from "@/store/room";
+
+const DOT_STYLE = { right: "-15px", top: "10px" } as const;
+
+/** "待处理" with a red dot while room events are waiting. */
+function PendingMenuLabel() {
+  const store = useRoomEventStore();
+  return (
+    <Badge type="danger" dot={store.allUnRead !== 0} countStyle={DOT_STYLE}>
+      待处理
+    </Badge>
+  );
+}
+
+export default observer(PendingMenuLabel);

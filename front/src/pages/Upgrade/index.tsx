@@ -1,0 +1,4 @@
+// Placeholder until the page is built.
+export default function Upgrade() {
+  return <div data-page="Upgrade">Upgrade</div>;
+}

@@ -1,0 +1,73 @@
+// The current page of guest complaints, with pushed complaints in front. Only the main window
+// ("layout") takes the service's pushes.
+import { createContext, useContext } from "react";
+import { action, flow, makeObservable, observable } from "mobx";
+import { currentWindowLabel } from "@/bridge";
+import { getComplainList } from "@/api/endpoints";
+import { socketClient } from "@/socket";
+import { globalVar } from "@/utils/globalVar";
+import { COMPLAINT_PROMPT_SOUND, MESSAGE_SOUND, TwoPartAlert } from "./alertPlayer";
+import { settingStore } from "./setting";
+import { storedStoreId } from "./storeId";
+import { extraFields, pushedRecord, type Complaint } from "./types";
+
+export type { Complaint };
+
+/** Alert for a new complaint. */
+export class AlertPlayer extends TwoPartAlert {
+  constructor() {
+    super(MESSAGE_SOUND, COMPLAINT_PROMPT_SOUND);
+  }
+}
+
+export class ComplaintStore {
+  complainList: Complaint[] = [];
+  /** Total count reported by the last load. */
+  paging = 0;
+  readonly _callVoice = new AlertPlayer();
+
+  constructor() {
+    makeObservable(this, {
+      complainList: observable.ref,
+      paging: observable,
+      onNewMessage: action.bound,
+    });
+    if (currentWindowLabel() === "layout") {
+      socketClient.onMessage("new_complain", this.onNewMessage);
+    }
+  }
+
+  /**
+   * One pushed complaint (`payload` is the frame's `data`; the record is its `data`). A push
+   * without a record is dropped with a warning instead of putting an empty row into the list.
+   */
+  onNewMessage(payload: unknown): void {
+    const record = pushedRecord<Complaint>(payload);
+    if (record === undefined) {
+      console.warn("new_complain: push without a complaint record ignored");
+      return;
+    }
+    this.complainList = [record, ...this.complainList];
+    if (settingStore.voice) this._callVoice.play();
+  }
+
+  /** Loads one page (page 1, globalVar.pageRows rows unless `extra` says otherwise). */
+  loadComplainList = flow(function* (
+    this: ComplaintStore,
+    extra: Record<string, unknown> = {},
+  ): Generator<Promise<unknown>, void, unknown> {
+    const request = { page: 1, limit: globalVar.pageRows, store_id: storedStoreId(), ...extraFields(extra) };
+    const envelope = (yield getComplainList(request)) as { data: { data: Complaint[]; total: number } };
+    const { data: rows, total } = envelope.data;
+    this.paging = total;
+    this.complainList = rows;
+  });
+}
+
+export const complaintStore = new ComplaintStore();
+
+const ComplaintStoreContext = createContext<ComplaintStore>(complaintStore);
+
+export function useComplaintStore(): ComplaintStore {
+  return useContext(ComplaintStoreContext);
+}

@@ -1,0 +1,33 @@
+import { act, render, screen } from "@testing-library/react";
+import { createMemoryRouter, RouterProvider } from "react-router-dom";
+import { expect, it, vi } from "vitest";
+
+// Each test file gets fresh modules, so no lazy page has been loaded before this test runs.
+it("shows the fallback for a lazily loaded page on its first visit only", async () => {
+  vi.spyOn(console, "warn").mockImplementation(() => undefined);
+  const { routes } = await import("@/router/routes");
+  const router = createMemoryRouter(routes, { initialEntries: ["/pendingProcessing"] });
+  render(<RouterProvider router={router} />, { legacyRoot: true });
+
+  const loading = () => screen.queryByTestId("route-loading");
+  expect(loading()).not.toBeNull();
+  await screen.findByText("PendingProcessing");
+  expect(loading()).toBeNull();
+
+  // First visit of another page: the fallback shows in the content area until its code is in.
+  await act(() => router.navigate("/checkIn"));
+  expect(loading()).not.toBeNull();
+  expect(screen.getByText("Layout", { exact: false })).toBeInTheDocument();
+  await screen.findByText("CheckIn");
+  expect(loading()).toBeNull();
+
+  // Later visits render at once.
+  for (const [path, page] of [
+    ["/pendingProcessing", "PendingProcessing"],
+    ["/checkIn", "CheckIn"],
+  ]) {
+    await act(() => router.navigate(path));
+    expect(loading()).toBeNull();
+    expect(screen.getByText(page)).toBeInTheDocument();
+  }
+});

@@ -1,0 +1,87 @@
+import { act, render, screen, waitFor } from "@testing-library/react";
+import { createMemoryRouter, RouterProvider } from "react-router-dom";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { routes } from "@/router/routes";
+
+function open(path: string) {
+  const router = createMemoryRouter(routes, { initialEntries: [path] });
+  render(<RouterProvider router={router} />, { legacyRoot: true });
+  return router;
+}
+
+function shownPages(): string[] {
+  return Array.from(document.querySelectorAll("[data-page]")).map((e) => e.getAttribute("data-page") ?? "");
+}
+
+beforeEach(() => {
+  // The router reports unmatched paths on the console; keep test output readable.
+  vi.spyOn(console, "error").mockImplementation(() => undefined);
+  vi.spyOn(console, "warn").mockImplementation(() => undefined);
+});
+
+describe("route table", () => {
+  it.each([
+    ["/login", ["Login"]],
+    ["/pendingProcessing", ["Layout", "PendingProcessing"]],
+    ["/checkIn", ["Layout", "CheckIn"]],
+    ["/customerService", ["Layout", "CustomerService"]],
+    ["/checkOutReminder", ["Layout", "CheckOutReminder"]],
+    ["/set", ["Layout", "Settings"]],
+    ["/checkOutReminder/sendCheckOut", ["Layout", "SendCheckOut"]],
+    ["/checkOutReminder/checkOutDetails/7", ["Layout", "CheckOutDetails"]],
+    ["/announcementPush", ["Layout", "AnnouncementPush"]],
+    ["/guestRoomComplaints", ["Layout", "GuestRoomComplaints"]],
+    ["/floating", ["Floating"]],
+    ["/upgrade", ["Upgrade"]],
+  ])("%s shows %j", async (path, pages) => {
+    const router = open(path);
+    // Pages are known by their data-page attribute, not by any text they show.
+    await waitFor(() => expect(shownPages()).toEqual(pages));
+    expect(router.state.location.pathname).toBe(path);
+  });
+
+  it("sends the bare main window on to the pending page", async () => {
+    const router = open("/");
+    await screen.findByText("PendingProcessing");
+    expect(router.state.location.pathname).toBe("/pendingProcessing");
+    expect(shownPages()).toEqual(["Layout", "PendingProcessing"]);
+  });
+
+  it("gives the reminder details page the id from its path", async () => {
+    open("/checkOutReminder/checkOutDetails/7");
+    expect(await screen.findByText("CheckOutDetails 7")).toBeInTheDocument();
+    expect(routeIdOf("/checkOutReminder/checkOutDetails/7")).toBe("checkOutDetails");
+  });
+
+  it.each([
+    "/nowhere",
+    "/checkOutReminder/checkOutDetails",
+    "/checkOutReminder/checkOutDetails/7/extra",
+    "/pendingProcessing/more",
+  ])("%s shows the router's not-found screen", async (path) => {
+    open(path);
+    expect(await screen.findByText("404 Not Found")).toBeInTheDocument();
+    expect(shownPages()).toEqual([]);
+  });
+
+  it("renders the two small windows' pages at once, without the fallback", () => {
+    for (const [path, page] of [
+      ["/floating", "Floating"],
+      ["/upgrade", "Upgrade"],
+    ]) {
+      const { unmount } = render(
+        <RouterProvider router={createMemoryRouter(routes, { initialEntries: [path] })} />,
+        { legacyRoot: true },
+      );
+      expect(shownPages()).toEqual([page]);
+      expect(screen.queryByTestId("route-loading")).toBeNull();
+      act(() => unmount());
+    }
+  });
+});
+
+function routeIdOf(path: string): string | undefined {
+  const router = createMemoryRouter(routes, { initialEntries: [path] });
+  const matches = router.state.matches;
+  return matches[matches.length - 1]?.route.id;
+}

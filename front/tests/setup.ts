@@ -1,0 +1,37 @@
+import "@testing-library/jest-dom/vitest";
+import { cleanup } from "@testing-library/react";
+import { afterEach } from "vitest";
+import { uninstallFakeHost } from "@/bridge/fakeHost";
+
+// The UI kits ask for media queries that jsdom does not answer.
+if (!window.matchMedia) {
+  window.matchMedia = (query: string) =>
+    ({
+      matches: false,
+      media: query,
+      onchange: null,
+      addListener: () => undefined,
+      removeListener: () => undefined,
+      addEventListener: () => undefined,
+      removeEventListener: () => undefined,
+      dispatchEvent: () => false,
+    }) as MediaQueryList;
+}
+
+// jsdom has no canvas; Semi UI's animation dependency draws on one as soon as it is imported.
+// A context that accepts every property and call is enough for pages under test.
+HTMLCanvasElement.prototype.getContext = function getContext() {
+  const state: Record<string | symbol, unknown> = {};
+  return new Proxy(state, {
+    get: (target, key) => (key in target ? target[key] : () => ({ width: 0, data: [] })),
+    set: (target, key, value) => {
+      target[key] = value;
+      return true;
+    },
+  });
+} as unknown as HTMLCanvasElement["getContext"];
+
+afterEach(() => {
+  cleanup();
+  uninstallFakeHost();
+});

@@ -1,0 +1,102 @@
+#include <algorithm>
+#include <boost/asio/thread_pool.hpp>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "shell/gtk/automation.h"
+#include "shell/gtk/gtk_app_handle.h"
+#include "shell/gtk/gtk_page_sink.h"
+#include "shell/gtk/gtk_windows.h"
+#include "shell/gtk/main_loop.h"
+#include "shell/gtk/web_context.h"
+#include "shell/host.h"
+#include "shell/http_module.h"
+#include "shell/page_router.h"
+
+namespace kestrova {
+namespace {
+
+constexpr std::size_t worker_threads = 4;
+
+bool offers(const HostConfig& config, std::string_view module) {
+  return std::ranges::find(config.modules, module) != config.modules.end();
+}
+
+// Everything the running shell owns, in build order (torn down in reverse).
+struct RunningShell {
+  HostConfig config;
+  boost::asio::thread_pool workers{worker_threads};
+  gtk::GObjectPtr<WebKitWebContext> context;
+  std::unique_ptr<gtk::GtkWindows> windows;
+  std::unique_ptr<gtk::GtkPageSink> sink;
+  std::unique_ptr<gtk::GtkAppHandle> app;
+  std::unique_ptr<HttpModule> http;
+  std::unique_ptr<PageRouter> router;
+
+  explicit RunningShell(HostConfig c) : config(std::move(c)) {}
+  RunningShell(const RunningShell&) = delete;
+  RunningShell& operator=(const RunningShell&) = delete;
+  RunningShell(RunningShell&&) = delete;
+  RunningShell& operator=(RunningShell&&) = delete;
+  ~RunningShell() {
+    router.reset();
+    workers.join();
+  }
+};
+
+}  // namespace
+
+std::expected<void, std::string> HostBuilder::run(HostConfig config) {
+  if (auto display = gtk::open_display(); !display) return std::unexpected(display.error());
+  gtk::install_main_thread_poster();
+  g_set_application_name(config.package.product_name.c_str());
+
+  auto shell = std::make_unique<RunningShell>(std::move(config));
+  const HostConfig& cfg = shell->config;
+  shell->context = gtk::make_web_context(gtk::web_storage_folders(cfg.identifier), cfg.assets);
+  shell->windows = std::make_unique<gtk::GtkWindows>(shell->context.get(), cfg.default_window_icon);
+  gtk::enable_automation(shell->context.get(), *shell->windows, cfg.package.product_name, cfg.package.version);
+  shell->sink = std::make_unique<gtk::GtkPageSink>(*shell->windows);
+  shell->app = std::make_unique<gtk::GtkAppHandle>(*shell->windows, shell->workers);
+
+  PageRouterDeps deps;
+  deps.config = &cfg;
+  deps.app = shell->app.get();
+  deps.sink = shell->sink.get();
+  deps.commands = command_handler_;
+  if (offers(cfg, "http")) {
+    AppHandle& app = *shell->app;
+    shell->http = std::make_unique<HttpModule>([&app](std::function<void()> work) { app.spawn(std::move(work)); },
+                                               cfg.http_scope);
+    deps.http = [http = shell->http.get()](const Json& args, Reply reply) { http->request(args, std::move(reply)); };
+  }
+  for (auto& plugin : plugins_) {
+    plugin->attach(*shell->sink);
+    deps.plugins.push_back(plugin.get());
+  }
+  shell->router = std::make_unique<PageRouter>(std::move(deps));
+  shell->app->set_router(shell->router.get());
+
+  PageRouter& router = *shell->router;
+  shell->windows->set_events({
+      .message = [&router](const PageRef& page, std::string_view message,
+                           Reply reply) { router.handle(page, message, std::move(reply)); },
+      .page_gone = [&router](PageId page) { router.page_gone(page); },
+      .moved =
+          [&router](const std::string& label, PhysicalPosition position) {
+            router.emit("kestrova://move", Json{{"x", position.x}, {"y", position.y}}, label);
+          },
+  });
+
+  for (const auto& definition : cfg.windows) {
+    if (auto created = shell->windows->create(definition); !created) {
+      return std::unexpected("cannot create the window \"" + definition.label + "\": " + created.error());
+    }
+  }
+
+  gtk_main();
+  return {};
+}
+
+}  // namespace kestrova

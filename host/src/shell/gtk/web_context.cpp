@@ -1,0 +1,55 @@
+#include "shell/gtk/web_context.h"
+
+#include <cstring>
+
+#include "shell/asset_protocol.h"
+#include "shell/gtk/page_origin.h"
+
+namespace kestrova::gtk {
+namespace {
+
+void finish_with(WebKitURISchemeRequest* request, GBytes* bytes, int status, const char* mime) {
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), mime);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// Answers on the main thread, synchronously, from the embedded table.
+void serve_page_request(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& assets = *static_cast<const AssetLookup*>(data);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto asset = serve_asset(path ? path : "/", assets);
+  if (!asset) {
+    static constexpr char not_found[] = "not found";
+    Owned<GBytes, g_bytes_unref> bytes(g_bytes_new_static(not_found, std::strlen(not_found)));
+    finish_with(request, bytes.get(), 404, "text/plain");
+    return;
+  }
+  // The buffer moves into GBytes' keeping, freed when WebKit has read it.
+  auto* body = new std::vector<std::uint8_t>(std::move(asset->body));
+  Owned<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body));
+  finish_with(request, bytes.get(), 200, asset->mime.c_str());
+}
+
+}  // namespace
+
+WebStorageFolders web_storage_folders(const std::string& identifier) {
+  // GLib reads XDG_DATA_HOME / XDG_CACHE_HOME and falls back to ~/.local/share and ~/.cache.
+  return {std::string(g_get_user_data_dir()) + "/" + identifier, std::string(g_get_user_cache_dir()) + "/" + identifier};
+}
+
+GObjectPtr<WebKitWebContext> make_web_context(const WebStorageFolders& folders, const AssetLookup& assets) {
+  GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
+      "base-data-directory", folders.data.c_str(), "base-cache-directory", folders.cache.c_str(), nullptr));
+  GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  // Not registered as local: that would break module scripts and history.pushState.
+  webkit_web_context_register_uri_scheme(context.get(), page_scheme, serve_page_request,
+                                         const_cast<AssetLookup*>(&assets), nullptr);
+  return context;
+}
+
+}  // namespace kestrova::gtk

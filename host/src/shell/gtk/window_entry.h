@@ -1,0 +1,31 @@
+#pragma once
+// What the shell keeps for one open window. Owned by GtkWindows; main thread only.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/page.h"
+#include "shell/windows.h"
+
+namespace kestrova::gtk {
+
+class GtkWindows;
+
+struct WindowEntry {
+  GtkWindows* owner = nullptr;
+  std::string label;
+  GtkWidget* window = nullptr;    // the toplevel; GTK owns it until it is destroyed
+  WebKitWebView* view = nullptr;  // child of `window`
+  PageId page = 0;                // the page the view runs now; 0 before the first commit
+  bool minimized = false;
+  std::optional<PhysicalPosition> last_position;  // last reported by the move event
+  Owned<GdkEvent, gdk_event_free> last_press;     // the last primary-button press on the view
+  std::vector<CloseRequestedListener> close_listeners;
+  std::vector<SignalConnection> connections;  // cut before the entry goes
+};
+
+}  // namespace kestrova::gtk

@@ -1,0 +1,155 @@
+#pragma once
+// A plain WebSocket server on 127.0.0.1 (port chosen by the system) for tests of the client.
+// Paths: "/hang" reads the upgrade request and never answers it; any other path accepts and
+// then, per text frame received:
+//   "close:<code>:<reason>"  closes with that code and reason
+//   "ping:<payload>"         sends a ping with that payload
+//   anything else            is echoed back as a text frame
+// It records what it received and how each connection ended.
+#include <sys/socket.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kestrova::testing {
+
+class WebSocketTestServer {
+ public:
+  WebSocketTestServer() : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+    accept_thread_ = std::thread([this] { accept_loop(); });
+  }
+  WebSocketTestServer(const WebSocketTestServer&) = delete;
+  WebSocketTestServer& operator=(const WebSocketTestServer&) = delete;
+  WebSocketTestServer(WebSocketTestServer&&) = delete;
+  WebSocketTestServer& operator=(WebSocketTestServer&&) = delete;
+
+  ~WebSocketTestServer() {
+    {
+      const std::scoped_lock lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    {
+      boost::asio::ip::tcp::socket poke(io_);
+      boost::system::error_code ec;
+      poke.connect(acceptor_.local_endpoint(), ec);
+      accept_thread_.join();
+    }
+    std::vector<std::thread> threads;
+    {
+      const std::scoped_lock lock(mutex_);
+      for (auto& socket : sockets_) ::shutdown(socket->native_handle(), SHUT_RDWR);
+      threads.swap(threads_);
+    }
+    for (auto& t : threads) t.join();
+  }
+
+  [[nodiscard]] std::string url(const std::string& path) const {
+    return "ws://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + path;
+  }
+
+  // Waits (up to a generous cap) until `pred` holds over the recorded state.
+  template <class Pred>
+  bool wait_for(Pred pred, std::chrono::milliseconds cap = std::chrono::seconds(20)) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, cap, [&] { return pred(*this); });
+  }
+
+  // Read under wait_for's lock, or after the traffic has settled.
+  std::vector<std::string> received;   // text frames, all connections, in order
+  std::vector<int> client_closes;      // close codes the clients sent
+  int opened = 0;                      // handshakes completed
+  int ended = 0;                       // connections over, however they ended
+
+ private:
+  void accept_loop() {
+    for (;;) {
+      auto socket = std::make_shared<boost::asio::ip::tcp::socket>(io_);
+      boost::system::error_code ec;
+      acceptor_.accept(*socket, ec);
+      const std::scoped_lock lock(mutex_);
+      if (stopping_) return;
+      if (ec) continue;
+      sockets_.push_back(socket);  // kept open until the server stops, so its descriptor is never reused
+      threads_.emplace_back([this, socket] {
+        serve(*socket);
+        update([](WebSocketTestServer& s) { ++s.ended; });
+      });
+    }
+  }
+
+  template <class F>
+  void update(F f) {
+    {
+      const std::scoped_lock lock(mutex_);
+      f(*this);
+    }
+    changed_.notify_all();
+  }
+
+  void serve(boost::asio::ip::tcp::socket& socket) {
+    namespace http = boost::beast::http;
+    namespace websocket = boost::beast::websocket;
+    boost::system::error_code ec;
+    boost::beast::flat_buffer buffer;
+    http::request<http::string_body> req;
+    http::read(socket, buffer, req, ec);
+    if (ec) return;
+    if (req.target() == "/hang") {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_; });
+      return;
+    }
+    websocket::stream<boost::asio::ip::tcp::socket&> ws(socket);
+    ws.accept(req, ec);
+    if (ec) return;
+    update([](WebSocketTestServer& s) { ++s.opened; });
+    for (;;) {
+      boost::beast::flat_buffer frame;
+      ws.read(frame, ec);
+      if (ec == websocket::error::closed) {
+        const int code = static_cast<int>(ws.reason().code);
+        update([code](WebSocketTestServer& s) { s.client_closes.push_back(code); });
+        return;
+      }
+      if (ec) { fprintf(stderr, "SERVER READ ERR %s\n", ec.message().c_str()); return; }
+      const std::string text = boost::beast::buffers_to_string(frame.data());
+      update([&text](WebSocketTestServer& s) { s.received.push_back(text); });
+      if (text.starts_with("close:")) {
+        const auto colon = text.find(':', 6);
+        websocket::close_reason reason;
+        reason.code = static_cast<std::uint16_t>(std::stoi(text.substr(6, colon - 6)));
+        reason.reason = text.substr(colon + 1);
+        ws.close(reason, ec);
+        return;
+      }
+      if (text.starts_with("ping:")) {
+        ws.ping(websocket::ping_data(text.substr(5)), ec);
+      } else {
+        ws.text(true);
+        ws.write(boost::asio::buffer(text), ec);
+      }
+      if (ec) { fprintf(stderr, "SERVER WRITE ERR %s\n", ec.message().c_str()); return; }
+    }
+  }
+
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  std::thread accept_thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
+  std::vector<std::shared_ptr<boost::asio::ip::tcp::socket>> sockets_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace kestrova::testing
