@@ -36,8 +36,8 @@ function parseAtoms(text, property) {
 
 /**
  * Every top-level X window whose title is exactly `title`, mapped or not, with its geometry,
- * the frame the window manager draws around it (_NET_FRAME_EXTENTS: left, right, top, bottom)
- * and its window-manager state atoms.
+ * the frame the window manager draws around it (_NET_FRAME_EXTENTS: left, right, top, bottom),
+ * its window-manager state atoms and the sizes of the icons it offers (_NET_WM_ICON).
  */
 export async function windowsByTitle(env, title) {
   let ids;
@@ -50,12 +50,13 @@ export async function windowsByTitle(env, title) {
   const windows = [];
   for (const id of ids) {
     const info = parseWindowInfo(await run('xwininfo', ['-id', id], { env }));
-    const props = await run('xprop', ['-id', id, '_NET_FRAME_EXTENTS', '_NET_WM_STATE', '_MOTIF_WM_HINTS'], { env });
+    const props = await run('xprop', ['-id', id, '_NET_FRAME_EXTENTS', '_NET_WM_STATE', '_NET_WM_ICON'], { env });
     windows.push({
       id,
       ...info,
       frameExtents: parseCardinals(props, '_NET_FRAME_EXTENTS'),
       state: parseAtoms(props, '_NET_WM_STATE'),
+      iconSizes: [...props.matchAll(/Icon \((\d+) x (\d+)\):/g)].map((m) => `${m[1]}x${m[2]}`),
     });
   }
   return windows;

@@ -70,7 +70,7 @@ describe('start-up windows', { timeout: 180000 }, () => {
     }
   });
 
-  test('"login" is shown, 430x660, centred on the screen, without a frame', async () => {
+  test('"login" is shown, 430x660, centred on the screen, without a frame, with the window icon', async () => {
     assert.equal(await app.invoke('login', 'window.isVisible'), true, 'login: window.isVisible');
     assert.deepEqual(await app.invoke('login', 'window.outerSize'),
       { width: LOGIN.width, height: LOGIN.height }, 'login: window.outerSize');
@@ -84,6 +84,7 @@ describe('start-up windows', { timeout: 180000 }, () => {
     assert.equal(x11.length, 1, `X11: one viewable window titled "${LOGIN.title}", saw ${JSON.stringify(x11)}`);
     assertNear(x11[0], { ...LOGIN_CENTRED, width: LOGIN.width, height: LOGIN.height }, 'login: X11 geometry');
     assert.deepEqual(x11[0].frameExtents, [0, 0, 0, 0], 'login: frame drawn by the window manager (left, right, top, bottom)');
+    assert.deepEqual(x11[0].iconSizes, ['32x32'], 'login: window icon sizes (_NET_WM_ICON)');
   });
 
   test('"small" exists hidden, 164x38 at (1500, 800)', async () => {
@@ -96,7 +97,7 @@ describe('start-up windows', { timeout: 180000 }, () => {
     assert.deepEqual(viewable, [], `X11: no viewable window titled "${SMALL.title}"`);
   });
 
-  test('"small", once shown, stays on top, has no taskbar entry and a 32-bit (transparent) visual', async () => {
+  test('"small", once shown, stays on top, has no taskbar entry, a 32-bit (transparent) visual and the window icon', async () => {
     await app.invoke('login', 'window.show', { label: 'small' });
     try {
       const shown = await waitForViewable(display.env, SMALL.title);
@@ -107,6 +108,7 @@ describe('start-up windows', { timeout: 180000 }, () => {
         assert.ok(shown.state.includes(atom), `small: _NET_WM_STATE lacks ${atom}: ${shown.state.join(', ')}`);
       }
       assert.deepEqual(shown.frameExtents, [0, 0, 0, 0], 'small: frame drawn by the window manager');
+      assert.deepEqual(shown.iconSizes, ['32x32'], 'small: window icon sizes (_NET_WM_ICON)');
     } finally {
       await app.invoke('login', 'window.hide', { label: 'small' });
     }

@@ -1,6 +1,16 @@
 import { act, render, screen } from "@testing-library/react";
-import { createMemoryRouter, RouterProvider } from "react-router-dom";
+import { createMemoryRouter, Outlet, RouterProvider } from "react-router-dom";
 import { expect, it, vi } from "vitest";
+
+// The real frame pulls in both UI kits, whose cold import can outlast any wait below; this test
+// is about the route fallback, so a bare frame stands in for it (still loaded on first use).
+vi.mock("@/pages/Layout", () => ({
+  default: () => (
+    <div data-page="Layout">
+      <Outlet />
+    </div>
+  ),
+}));
 
 // Each test file gets fresh modules, so no lazy page has been loaded before this test runs.
 it("shows the fallback for a lazily loaded page on its first visit only", async () => {
@@ -17,7 +27,7 @@ it("shows the fallback for a lazily loaded page on its first visit only", async 
   // First visit of another page: the fallback shows in the content area until its code is in.
   await act(() => router.navigate("/checkIn"));
   expect(loading()).not.toBeNull();
-  expect(screen.getByText("Layout", { exact: false })).toBeInTheDocument();
+  expect(document.querySelector('[data-page="Layout"]')).not.toBeNull();
   await screen.findByText("CheckIn");
   expect(loading()).toBeNull();
 

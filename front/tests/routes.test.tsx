@@ -3,6 +3,44 @@ import { createMemoryRouter, RouterProvider } from "react-router-dom";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { routes } from "@/router/routes";
 
+// The table is under test here, not the pages: each page becomes a light stand-in carrying its
+// name, so the result doesn't hang on how long the UI kits take to load. The main window's frame
+// keeps its outlet and its move from "/" on to the pending page.
+vi.mock("@/pages/Layout", async () => {
+  const { Outlet, Navigate, useLocation } = await import("react-router-dom");
+  function Layout() {
+    const { pathname } = useLocation();
+    return (
+      <div data-page="Layout">
+        {pathname === "/" ? <Navigate to="/pendingProcessing" replace /> : <Outlet />}
+      </div>
+    );
+  }
+  return { default: Layout };
+});
+vi.mock("@/pages/CheckOutDetails", async () => {
+  const { useParams } = await import("react-router-dom");
+  function CheckOutDetails() {
+    const { id } = useParams();
+    return <div data-page="CheckOutDetails">CheckOutDetails {id}</div>;
+  }
+  return { default: CheckOutDetails };
+});
+function stub(name: string) {
+  return { default: () => <div data-page={name}>{name}</div> };
+}
+vi.mock("@/pages/Login", () => stub("Login"));
+vi.mock("@/pages/PendingProcessing", () => stub("PendingProcessing"));
+vi.mock("@/pages/CheckIn", () => stub("CheckIn"));
+vi.mock("@/pages/CustomerService", () => stub("CustomerService"));
+vi.mock("@/pages/CheckOutReminder", () => stub("CheckOutReminder"));
+vi.mock("@/pages/Settings", () => stub("Settings"));
+vi.mock("@/pages/SendCheckOut", () => stub("SendCheckOut"));
+vi.mock("@/pages/AnnouncementPush", () => stub("AnnouncementPush"));
+vi.mock("@/pages/GuestRoomComplaints", () => stub("GuestRoomComplaints"));
+vi.mock("@/pages/Floating", () => stub("Floating"));
+vi.mock("@/pages/Upgrade", () => stub("Upgrade"));
+
 function open(path: string) {
   const router = createMemoryRouter(routes, { initialEntries: [path] });
   render(<RouterProvider router={router} />, { legacyRoot: true });
@@ -35,7 +73,6 @@ describe("route table", () => {
     ["/upgrade", ["Upgrade"]],
   ])("%s shows %j", async (path, pages) => {
     const router = open(path);
-    // Pages are known by their data-page attribute, not by any text they show.
     await waitFor(() => expect(shownPages()).toEqual(pages));
     expect(router.state.location.pathname).toBe(path);
   });

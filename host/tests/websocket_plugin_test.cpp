@@ -183,7 +183,8 @@ TEST_F(WebSocketPluginTest, PageGoneClosesItsConnectionsOnlyAndSilencesThem) {
   Answer sent;
   plugin_->handle("send", {{"id", id_a}, {"message", {{"type", "Text"}, {"data", "in flight"}}}}, page_a_,
                   sent.reply());
-  ASSERT_TRUE(server_.wait_for([](const WebSocketTestServer& s) { return s.received.size() == 1; }));
+  // Queued and not yet run: the send's answer and the echo's delivery.
+  ASSERT_TRUE(main_.wait_queued(2));
   plugin_->page_gone(page_a_.id);
 
   ASSERT_TRUE(server_.wait_for([](const WebSocketTestServer& s) { return s.client_closes.size() == 1; }));

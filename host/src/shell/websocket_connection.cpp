@@ -183,7 +183,8 @@ class Session final : public WebSocketConnection, public std::enable_shared_from
     } else {
       emit(message("Binary", byte_list(payload)), false);
     }
-    read_next();
+    // Once a close is under way its own operation reads up to the peer's answer.
+    if (state_ == State::open) read_next();
   }
 
   void write_next() {

@@ -124,7 +124,7 @@ class WebSocketPlugin final : public Plugin {
 
   static void deliver(Registry& registry, std::uint64_t id, PageId page, WebSocketEvent event) {
     const auto it = registry.entries.find(id);
-    if (it == registry.entries.end() || it->second.page != page) return;  // the page has gone
+    if (it == registry.entries.end()) { if (event.message && registry.sink) registry.sink->deliver(page, "websocket", *event.message); return; }  // the page has gone
     if (event.message && registry.sink != nullptr) {
       Json& message = *event.message;
       const Json delivery = message.contains("error") ? Json{{"id", id}, {"error", message["error"]}}

@@ -3,6 +3,7 @@
 // marked as the main thread, runs them while it waits for a condition.
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -23,7 +24,7 @@ class MainQueue {
         const std::scoped_lock lock(mutex_);
         tasks_.push_back(std::move(task));
       }
-      ready_.notify_one();
+      ready_.notify_all();
     });
   }
   MainQueue(const MainQueue&) = delete;
@@ -48,6 +49,12 @@ class MainQueue {
       task();
     }
     return true;
+  }
+
+  // Waits, without running anything, until at least `count` tasks are queued.
+  bool wait_queued(std::size_t count, std::chrono::milliseconds cap = std::chrono::seconds(20)) {
+    std::unique_lock lock(mutex_);
+    return ready_.wait_for(lock, cap, [&] { return tasks_.size() >= count; });
   }
 
   // Runs what is queued now, without waiting for more.

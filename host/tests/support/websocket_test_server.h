@@ -121,7 +121,7 @@ class WebSocketTestServer {
         update([code](WebSocketTestServer& s) { s.client_closes.push_back(code); });
         return;
       }
-      if (ec) { fprintf(stderr, "SERVER READ ERR %s\n", ec.message().c_str()); return; }
+      if (ec) return;
       const std::string text = boost::beast::buffers_to_string(frame.data());
       update([&text](WebSocketTestServer& s) { s.received.push_back(text); });
       if (text.starts_with("close:")) {
@@ -138,7 +138,7 @@ class WebSocketTestServer {
         ws.text(true);
         ws.write(boost::asio::buffer(text), ec);
       }
-      if (ec) { fprintf(stderr, "SERVER WRITE ERR %s\n", ec.message().c_str()); return; }
+      if (ec) return;
     }
   }
 

@@ -1,4 +1,7 @@
-import { Badge } from "@douyinfe/semi-ui";
+// The badge alone: this page ships with the entry script, which should not carry the whole kit.
+import Badge from "@douyinfe/semi-ui/lib/es/badge";
+// The kit's colour variables, which its full entry would otherwise bring along.
+import "@douyinfe/semi-ui/lib/es/_base/base.css";
 import { useState } from "react";
 import { dragRegion, getCurrentWindow } from "@/bridge";
 import { useAsyncEffect } from "@/hooks/useAsyncEffect";

@@ -1,4 +1,6 @@
-import { Badge } from "@douyinfe/semi-ui";
+import Badge from "@douyinfe/semi-ui/lib/es/badge";
+// The kit's colour variables, which its full entry would otherwise bring along.
+import "@douyinfe/semi-ui/lib/es/_base/base.css";
 import { observer } from "mobx-react-lite";
 import { useRoomEventStore } from "@/store/room";
 

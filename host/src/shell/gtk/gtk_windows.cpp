@@ -1,5 +1,6 @@
 #include "shell/gtk/gtk_windows.h"
 
+#include <cassert>
 #include <utility>
 
 #include "shell/gtk/page_origin.h"
@@ -101,6 +102,7 @@ GtkWindows::~GtkWindows() {
 void GtkWindows::set_events(WindowEvents events) { events_ = std::move(events); }
 
 WindowEntry* GtkWindows::find(std::string_view label) const {
+  assert(on_main_thread() && "window operations run on the main thread");
   const auto it = entries_.find(label);
   return it == entries_.end() ? nullptr : it->second.get();
 }
@@ -281,6 +283,7 @@ WebKitWebView* GtkWindows::view_of(std::string_view label) const {
 }
 
 WebKitWebView* GtkWindows::view_of_page(PageId page) const {
+  assert(on_main_thread() && "pages are reached on the main thread");
   if (page == 0) return nullptr;
   for (const auto& [label, entry] : entries_) {
     if (entry->page == page) return entry->view;

@@ -15,8 +15,7 @@ void on_ready_to_show(WebKitWebView* view, gpointer) {
   gtk_window_set_default_size(GTK_WINDOW(window), geometry.width > 0 ? geometry.width : fallback_size,
                               geometry.height > 0 ? geometry.height : fallback_size);
   if (geometry.x > 0 || geometry.y > 0) gtk_window_move(GTK_WINDOW(window), geometry.x, geometry.y);
-  if (const char* title = webkit_web_view_get_title(view)) gtk_window_set_title(GTK_WINDOW(window), title);
-  g_object_bind_property(view, "title", window, "title", G_BINDING_DEFAULT);
+  g_object_bind_property(view, "title", window, "title", G_BINDING_SYNC_CREATE);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(window);
 }

@@ -1,6 +1,8 @@
 #include "shell/gtk/web_context.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "shell/asset_protocol.h"
 #include "shell/gtk/page_origin.h"
