@@ -24,8 +24,12 @@ if [ ${#tests[@]} -eq 0 ]; then
   exit 1
 fi
 
+# The host under test is built against devservice on fixed ports (8443, 8383) with the build's test
+# CA: the test files that need the service start it themselves, so the files run one at a time.
+export KESTROVA_DEVSERVICE_CERTS="$BUILD/devservice-ca"
+
 # The whole run is bounded: a hung window or driver must not hold up the other suites.
-timeout --kill-after=30 1200 node --test \
+timeout --kill-after=30 1200 node --test --test-concurrency=1 \
   --test-reporter=spec --test-reporter-destination=stdout \
   --test-reporter=tap --test-reporter-destination="$TAP" \
   "${tests[@]}"

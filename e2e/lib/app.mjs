@@ -129,6 +129,19 @@ export class App {
     return labels;
   }
 
+  /**
+   * Waits until a window labelled `label` exists, or, with `present` false, until none does, and
+   * maps the window handles afresh either way. Handles may come and go while this looks.
+   */
+  async waitForWindow(label, { present = true, timeoutMs = 30000 } = {}) {
+    const what = present ? `a window labelled "${label}"` : `the window "${label}" to be gone`;
+    await waitFor(what, async () => {
+      const labels = await this.refreshLabels({ timeoutMs: 5000 });
+      return labels.includes(label) === present;
+    }, { timeoutMs });
+    if (!present) this.current = undefined;
+  }
+
   handleOf(label) {
     const handle = this.handles.get(label);
     if (!handle) throw new Error(`no window handle for label "${label}"; known: ${[...this.handles.keys()].join(', ')}`);

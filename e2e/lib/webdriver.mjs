@@ -150,6 +150,17 @@ export class Session {
     return value[ELEMENT_KEY];
   }
 
+  /** Every element matching `selector` (CSS, or XPath with `using` 'xpath'), in document order (possibly none). */
+  async findElements(selector, using = 'css selector') {
+    const value = await this.call('POST', '/elements', { using, value: selector });
+    return value.map((element) => element[ELEMENT_KEY]);
+  }
+
+  /** Types `text` into the element as key presses. */
+  sendKeys(elementId, text) {
+    return this.call('POST', `/element/${elementId}/value`, { text });
+  }
+
   click(elementId) {
     return this.call('POST', `/element/${elementId}/click`, {});
   }

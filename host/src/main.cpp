@@ -7,6 +7,8 @@
 #include "app/commands/dispatch.h"
 #include "app/context.h"
 #include "app/embedded_assets.h"
+#include "app/tray/tray_event.h"
+#include "app/tray/tray_menu.h"
 #include "shell/host.h"
 #include "shell/websocket_plugin.h"
 
@@ -21,7 +23,8 @@ int main() {
   kestrova::HostBuilder builder;
   builder.plugin(kestrova::make_websocket_plugin());
   builder.invoke_handler(kestrova::dispatch_command);
-  // The tray and its event handler are registered here once they exist.
+  builder.tray(kestrova::build_tray_menu());
+  builder.on_tray_event(kestrova::on_tray_event);
 
   kestrova::HostConfig config = kestrova::build_context();
   config.assets = kestrova::find_embedded_asset;

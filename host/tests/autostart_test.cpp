@@ -58,7 +58,9 @@ class Autostart : public ::testing::Test {
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
-  [[nodiscard]] fs::path entry_file() const { return root_ / "config" / "autostart" / (value_name + ".desktop"); }
+  [[nodiscard]] fs::path entry_file() const {
+    return root_ / "config" / "autostart" / (value_name + ".desktop");
+  }
   static std::string read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -166,9 +168,11 @@ TEST_F(Autostart, ForeignOrDisabledEntriesAreOfAnotherType) {
       {"empty", ""},
       {"hidden", ours + "Hidden=true\n"},
       {"hidden malformed", ours + "Hidden=perhaps\n"},
-      {"not an application", "[Desktop Entry]\nType=Link\nName=x\nURL=http://example.invalid\nX-Kestrova-Value=/opt/k\n"},
+      {"not an application",
+       "[Desktop Entry]\nType=Link\nName=x\nURL=http://example.invalid\nX-Kestrova-Value=/opt/k\n"},
       {"someone else's entry", "[Desktop Entry]\nType=Application\nName=Other\nExec=/usr/bin/other\n"},
-      {"entry in another group", "[Something Else]\nType=Application\nExec=/opt/k\nX-Kestrova-Value=/opt/k\n"},
+      {"entry in another group",
+       "[Something Else]\nType=Application\nExec=/opt/k\nX-Kestrova-Value=/opt/k\n"},
   };
   for (const auto& [name, text] : cases) {
     write(entry_file(), text);
@@ -210,6 +214,30 @@ TEST_F(Autostart, CommandSwitchesTheRealEntry) {
     const auto off = startup_on_window(false);
     ASSERT_TRUE(off.has_value()) << off.error();
     EXPECT_FALSE(*off);
+  }
+}
+
+// GIO tolerates some characters left bare inside quotes that other launchers read differently
+// (`$` and backquotes start substitutions elsewhere), so the Exec value is also checked as written.
+TEST_F(Autostart, ExecEscapesEveryReservedCharacterInsideQuotes) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"/opt/front desk/k", R"("/opt/front desk/k")"},
+      {"/opt/a\"b", R"("/opt/a\"b")"},
+      {"/opt/a\\b", R"("/opt/a\\b")"},
+      {"/opt/a$b", R"("/opt/a\$b")"},
+      {"/opt/a`b`", R"("/opt/a\`b\`")"},
+      {"/opt/it's", R"("/opt/it's")"},
+      {"/opt/前台", R"("/opt/前台")"},
+      {"/opt/100%", R"("/bin/sh" "-c" "exec \"\$0\"" "/opt/100%%")"},
+  };
+  for (const auto& [path, exec] : cases) {
+    ASSERT_TRUE(key_->set_text(value_name, path + " ").has_value());
+    GKeyFile* file = g_key_file_new();
+    ASSERT_TRUE(g_key_file_load_from_file(file, entry_file().c_str(), G_KEY_FILE_NONE, nullptr));
+    gchar* value = g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr);
+    EXPECT_EQ(std::string(value != nullptr ? value : "(none)"), exec) << path;
+    g_free(value);
+    g_key_file_unref(file);
   }
 }
 

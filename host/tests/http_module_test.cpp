@@ -100,16 +100,19 @@ TEST_F(HttpModuleTest, BodyTypesGetTheirEncodingAndContentType) {
   };
   const std::vector<Case> cases = {
       {Json::parse(R"({"type":"Form","payload":{"name":"张 三&x=1","n":5,"tag":["a","b"],"skip":null}})"),
-       Json::object(), "n=5&name=%E5%BC%A0%20%E4%B8%89%26x%3D1&tag=a&tag=b", "application/x-www-form-urlencoded"},
+       Json::object(), "n=5&name=%E5%BC%A0%20%E4%B8%89%26x%3D1&tag=a&tag=b",
+       "application/x-www-form-urlencoded"},
       {Json::parse(R"({"type":"Text","payload":"plain words"})"), Json::object(), "plain words",
        "text/plain; charset=utf-8"},
       {Json::parse(R"({"type":"Json","payload":{}})"), Json::object(), "{}", "application/json"},
-      {Json::parse(R"({"type":"Json","payload":{"a":1}})"), Json::parse(R"({"Content-Type":"application/vnd.test+json"})"),
-       R"({"a":1})", "application/vnd.test+json"},
+      {Json::parse(R"({"type":"Json","payload":{"a":1}})"),
+       Json::parse(R"({"Content-Type":"application/vnd.test+json"})"), R"({"a":1})",
+       "application/vnd.test+json"},
   };
   for (const auto& c : cases) {
     const Answer answer =
-        call(module, {{"method", "PUT"}, {"url", server_->url("/echo")}, {"headers", c.headers}, {"body", c.body}});
+        call(module,
+             {{"method", "PUT"}, {"url", server_->url("/echo")}, {"headers", c.headers}, {"body", c.body}});
     ASSERT_TRUE(answer.ok) << answer.value.dump();
     const auto seen = server_->requests().back();
     EXPECT_EQ(seen.method, "PUT");
@@ -122,8 +125,8 @@ TEST_F(HttpModuleTest, RefusesAddressesOutsideTheScopeWithoutConnecting) {
   const auto module = module_for(*server_);
   const std::string port = std::to_string(server_->port());
   const std::vector<std::string> refused = {
-      "http://127.0.0.1:" + port + "/hello",              // same port, other scheme
-      "https://localhost:" + port + "/hello",             // same server, other host name
+      "http://127.0.0.1:" + port + "/hello",   // same port, other scheme
+      "https://localhost:" + port + "/hello",  // same server, other host name
       "https://127.0.0.1:" + port + "@localhost:" + port + "/hello",
       "https://127.0.0.1:1/hello",
   };
@@ -170,8 +173,8 @@ TEST_F(HttpModuleTest, VerifiesTlsAgainstSystemAndExtraCas) {
     bool trusted;
   };
   const std::vector<Case> cases = {
-      {"server_primary", true},      // signed by the extra CA
-      {"server_secondary", true},    // signed by a "system" CA
+      {"server_primary", true},    // signed by the extra CA
+      {"server_secondary", true},  // signed by a "system" CA
       {"server_self_signed", false},
       {"server_wrong_name", false},  // trusted CA, but issued for another host name
   };
@@ -246,7 +249,9 @@ TEST_F(HttpModuleTest, InvalidUtf8InTheBodyIsReplaced) {
   const auto module = module_for(*server_);
   const Answer answer = call(module, {{"method", "GET"}, {"url", server_->url("/bytes")}});
   ASSERT_TRUE(answer.ok) << answer.value.dump();
-  EXPECT_EQ(answer.value["data"], "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+  EXPECT_EQ(answer.value["data"],
+            "a\xEF\xBF\xBD\xEF\xBF\xBD"
+            "b");
   EXPECT_NO_THROW((void)answer.value.dump());
 }
 

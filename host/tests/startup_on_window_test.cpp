@@ -51,11 +51,11 @@ ExePathSource path_is(std::string path) {
 
 struct SwitchCase {
   std::string name;
-  std::optional<RunValue> before;        // the value present before the calls
-  std::vector<bool> calls;               // successive `startup` arguments
-  std::vector<bool> answers;             // expected answer of each call
-  std::optional<RunValue> after;         // the value present afterwards
-  std::vector<std::string> log;          // every Run key operation, in order
+  std::optional<RunValue> before;  // the value present before the calls
+  std::vector<bool> calls;         // successive `startup` arguments
+  std::vector<bool> answers;       // expected answer of each call
+  std::optional<RunValue> after;   // the value present afterwards
+  std::vector<std::string> log;    // every Run key operation, in order
 };
 
 class StartupSwitch : public ::testing::TestWithParam<SwitchCase> {};
@@ -88,18 +88,39 @@ const RunValue dword{RunValueType::other, {}};
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartupSwitch,
     ::testing::Values(
-        SwitchCase{"OnTwiceWritesTwice", std::nullopt, {true, true}, {true, true}, ours,
+        SwitchCase{"OnTwiceWritesTwice",
+                   std::nullopt,
+                   {true, true},
+                   {true, true},
+                   ours,
                    {set_entry, query_entry, set_entry, query_entry}},
-        SwitchCase{"OffWithNoValueTwice", std::nullopt, {false, false}, {false, false}, std::nullopt,
+        SwitchCase{"OffWithNoValueTwice",
+                   std::nullopt,
+                   {false, false},
+                   {false, false},
+                   std::nullopt,
                    {remove_entry, query_entry, remove_entry, query_entry}},
-        SwitchCase{"OnThenOff", std::nullopt, {true, false}, {true, false}, std::nullopt,
+        SwitchCase{"OnThenOff",
+                   std::nullopt,
+                   {true, false},
+                   {true, false},
+                   std::nullopt,
                    {set_entry, query_entry, remove_entry, query_entry}},
         // A value of another type (a number, say) is off; switching on replaces it with text.
-        SwitchCase{"OtherTypeIsOffUntilReplaced", dword, {false}, {false}, std::nullopt, {remove_entry, query_entry}},
+        SwitchCase{"OtherTypeIsOffUntilReplaced",
+                   dword,
+                   {false},
+                   {false},
+                   std::nullopt,
+                   {remove_entry, query_entry}},
         SwitchCase{"OtherTypeReplacedBySwitchingOn", dword, {true}, {true}, ours, {set_entry, query_entry}},
         // Left by another installation: its data is not compared with this program's path.
-        SwitchCase{"ForeignTextValueCountsAsOn", RunValue{RunValueType::text, "C:\\elsewhere.exe "}, {true}, {true},
-                   ours, {set_entry, query_entry}}),
+        SwitchCase{"ForeignTextValueCountsAsOn",
+                   RunValue{RunValueType::text, "C:\\elsewhere.exe "},
+                   {true},
+                   {true},
+                   ours,
+                   {set_entry, query_entry}}),
     [](const auto& p) { return p.param.name; });
 
 TEST(StartupEntryData, IsTheBarePathAndOneBlank) {
@@ -122,9 +143,9 @@ TEST(StartupEntryData, IsTheBarePathAndOneBlank) {
 struct FailureCase {
   std::string name;
   bool startup;
-  std::string failing;                // the operation made to fail
-  std::string error;                  // exact text, or empty to only check a text came back
-  std::vector<std::string> log;       // no query after a failed write or delete
+  std::string failing;           // the operation made to fail
+  std::string error;             // exact text, or empty to only check a text came back
+  std::vector<std::string> log;  // no query after a failed write or delete
 };
 
 class StartupFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -155,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartupEntryPath, UnknownPathLeavesTheKeyUntouched) {
   FakeRunKey key;
-  const auto answer =
-      startup_on_window(true, key, [] { return std::expected<std::string, std::string>(std::unexpected("ENOENT")); });
+  const auto answer = startup_on_window(
+      true, key, [] { return std::expected<std::string, std::string>(std::unexpected("ENOENT")); });
   ASSERT_FALSE(answer.has_value());
   EXPECT_NE(answer.error().find("ENOENT"), std::string::npos) << answer.error();
   EXPECT_TRUE(key.log.empty());

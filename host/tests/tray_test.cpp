@@ -6,7 +6,6 @@
 
 #include "app/tray/tray_event.h"
 #include "app/tray/tray_menu.h"
-#include "shell/reply.h"  // fake_app.h uses Reply
 #include "fakes/fake_app.h"
 
 namespace kestrova {
@@ -34,10 +33,10 @@ struct WindowState {
 
 struct ClickCase {
   std::string name;
-  std::optional<WindowState> layout;      // nullopt: no such window
+  std::optional<WindowState> layout;  // nullopt: no such window
   std::optional<WindowState> login;
-  std::vector<std::string> fail;           // FakeWindows operations made to fail
-  std::vector<std::string> changes;        // the operations that change windows, in order
+  std::vector<std::string> fail;     // FakeWindows operations made to fail
+  std::vector<std::string> changes;  // the operations that change windows, in order
 };
 
 // Only the operations that act on a window; questions are not counted.
@@ -81,13 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Hidden by its close button: shown, not restored or focused.
         ClickCase{"LayoutHidden", hidden, shown, {}, {"show layout"}},
         ClickCase{"LayoutMinimized", minimized, hidden, {}, restore},
-        ClickCase{"LayoutHiddenAndMinimized", hidden_minimized, hidden, {},
+        ClickCase{"LayoutHiddenAndMinimized",
+                  hidden_minimized,
+                  hidden,
+                  {},
                   {"show layout", "unminimize layout", "show layout", "set_focus layout"}},
         // Visible (perhaps behind other windows): left as it is.
         ClickCase{"LayoutVisible", shown, hidden, {}, {}},
         // A failed visibility question skips the show only.
         ClickCase{"VisibilityQuestionFails", hidden, shown, {"is_visible layout"}, {}},
-        ClickCase{"VisibilityQuestionFailsWhileMinimized", hidden_minimized, shown, {"is_visible layout"}, restore},
+        ClickCase{
+            "VisibilityQuestionFailsWhileMinimized", hidden_minimized, shown, {"is_visible layout"}, restore},
         // A failed minimized question counts as minimized.
         ClickCase{"MinimizedQuestionFails", shown, shown, {"is_minimized layout"}, restore},
         // A failed operation ends the handling.
@@ -129,8 +132,12 @@ TEST(TrayQuit, EndsTheProcessWithZeroAtOnceWhateverTheWindows) {
 
 TEST(TrayEvents, OthersChangeNothing) {
   const std::vector<TrayEvent> events{
-      TrayMenuClick{"main", "Quit"},   TrayMenuClick{"main", "quit "}, TrayMenuClick{"main", ""},
-      TrayMenuClick{"main", "show"},   TrayRightClick{},               TrayDoubleClick{},
+      TrayMenuClick{"main", "Quit"},
+      TrayMenuClick{"main", "quit "},
+      TrayMenuClick{"main", ""},
+      TrayMenuClick{"main", "show"},
+      TrayRightClick{},
+      TrayDoubleClick{},
   };
   for (const auto& event : events) {
     FakeApp app;

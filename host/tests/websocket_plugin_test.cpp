@@ -82,18 +82,22 @@ TEST_F(WebSocketPluginTest, TextTravelsBothWaysInOrder) {
   // Several sends without waiting: they queue behind each other and arrive in order.
   std::vector<Answer> answers(20);
   for (std::size_t i = 0; i < answers.size(); ++i) {
-    plugin_->handle("send", {{"id", id}, {"message", {{"type", "Text"}, {"data", "消息 " + std::to_string(i)}}}},
+    plugin_->handle("send",
+                    {{"id", id}, {"message", {{"type", "Text"}, {"data", "消息 " + std::to_string(i)}}}},
                     page_a_, answers[i].reply());
   }
   ASSERT_TRUE(wait_for_messages(page_a_.id, id, answers.size()));
-  ASSERT_TRUE(main_.run_until([&] { return std::ranges::all_of(answers, [](const Answer& a) { return a.answered; }); }));
+  ASSERT_TRUE(main_.run_until(
+      [&] { return std::ranges::all_of(answers, [](const Answer& a) { return a.answered; }); }));
   const auto messages = messages_for(page_a_.id, id);
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_TRUE(answers[i].ok) << answers[i].value.dump();
     EXPECT_EQ(answers[i].value, Json());
-    EXPECT_EQ(messages[i], (Json{{"id", id}, {"message", {{"type", "Text"}, {"data", "消息 " + std::to_string(i)}}}}));
+    EXPECT_EQ(messages[i],
+              (Json{{"id", id}, {"message", {{"type", "Text"}, {"data", "消息 " + std::to_string(i)}}}}));
   }
-  ASSERT_TRUE(server_.wait_for([&](const WebSocketTestServer& s) { return s.received.size() == answers.size(); }));
+  ASSERT_TRUE(
+      server_.wait_for([&](const WebSocketTestServer& s) { return s.received.size() == answers.size(); }));
   EXPECT_EQ(server_.received.front(), "消息 0");
 }
 
@@ -102,7 +106,8 @@ TEST_F(WebSocketPluginTest, PeerCloseIsDeliveredWithCodeAndReasonAndEndsSending)
   ASSERT_TRUE(send(page_a_, id, "close:4000:再见 bye").ok);
   ASSERT_TRUE(wait_for_messages(page_a_.id, id, 1));
   EXPECT_EQ(messages_for(page_a_.id, id).front(),
-            (Json{{"id", id}, {"message", {{"type", "Close"}, {"data", {{"code", 4000}, {"reason", "再见 bye"}}}}}}));
+            (Json{{"id", id},
+                  {"message", {{"type", "Close"}, {"data", {{"code", 4000}, {"reason", "再见 bye"}}}}}}));
 
   const Answer after = send(page_a_, id, "too late");
   EXPECT_FALSE(after.ok);
@@ -126,8 +131,13 @@ TEST_F(WebSocketPluginTest, UnknownOrForeignIdsAndBadArgumentsFail) {
     std::string expected;  // empty: any error text
   };
   const std::vector<Case> cases = {
-      {"send", {{"id", 999}, {"message", {{"type", "Text"}, {"data", "x"}}}}, page_a_, "websocket connection not found: 999"},
-      {"send", {{"id", id}, {"message", {{"type", "Text"}, {"data", "x"}}}}, page_b_,
+      {"send",
+       {{"id", 999}, {"message", {{"type", "Text"}, {"data", "x"}}}},
+       page_a_,
+       "websocket connection not found: 999"},
+      {"send",
+       {{"id", id}, {"message", {{"type", "Text"}, {"data", "x"}}}},
+       page_b_,
        "websocket connection not found: " + std::to_string(id)},
       {"send", {{"id", std::to_string(id)}, {"message", {{"type", "Text"}, {"data", "x"}}}}, page_a_, ""},
       {"send", {{"id", id}, {"message", {{"type", "Binary"}, {"data", {1, 2}}}}}, page_a_, ""},

@@ -38,7 +38,8 @@ class RunKey {
   virtual std::expected<void, std::string> set_text(std::string_view name, std::string_view data) = 0;
   virtual std::expected<RunValueRemoval, std::string> remove(std::string_view name) = 0;
   // nullopt when no value of that name exists.
-  [[nodiscard]] virtual std::expected<std::optional<RunValue>, std::string> query(std::string_view name) const = 0;
+  [[nodiscard]] virtual std::expected<std::optional<RunValue>, std::string> query(
+      std::string_view name) const = 0;
 };
 
 // The current user's Run key in this platform's form.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <expected>
 #include <limits>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -25,14 +27,19 @@ bool is_token(std::string_view text) {
   });
 }
 
-bool is_header_value(std::string_view text) { return text.find_first_of("\r\n", 0) == std::string_view::npos && text.find('\0') == std::string_view::npos; }
+bool is_header_value(std::string_view text) {
+  return text.find_first_of("\r\n", 0) == std::string_view::npos && text.find('\0') == std::string_view::npos;
+}
 
 std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(text, text.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
-std::string scalar_text(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+std::string scalar_text(const Json& value) {
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
 
 std::string url_encode(std::string_view text) {
   std::string out;
@@ -96,7 +103,8 @@ std::expected<std::optional<Body>, std::string> parse_body(const Json& args) {
   return std::unexpected("unsupported body type: " + type);
 }
 
-std::expected<HttpTransferRequest, std::string> parse_request(const Json& args, const HttpModuleOptions& options) {
+std::expected<HttpTransferRequest, std::string> parse_request(const Json& args,
+                                                              const HttpModuleOptions& options) {
   if (!args.is_object()) return std::unexpected("http request arguments must be an object");
   HttpTransferRequest request;
   request.timeout = options.default_timeout;
@@ -123,7 +131,8 @@ std::expected<HttpTransferRequest, std::string> parse_request(const Json& args, 
       if (value.is_null()) continue;
       if (!is_token(name)) return std::unexpected("invalid header name: " + to_valid_utf8(name));
       // The value is never quoted back: it may be a credential.
-      if (value.is_object() || value.is_array()) return std::unexpected("header \"" + name + "\" must be text");
+      if (value.is_object() || value.is_array())
+        return std::unexpected("header \"" + name + "\" must be text");
       std::string text = scalar_text(value);
       if (!is_header_value(text)) return std::unexpected("header \"" + name + "\" holds a line break");
       has_content_type = has_content_type || lower(name) == "content-type";
@@ -145,7 +154,8 @@ std::expected<HttpTransferRequest, std::string> parse_request(const Json& args, 
     request.timeout = std::chrono::seconds(std::min(timeout->get<std::int64_t>(), max_timeout_seconds));
   }
 
-  if (const auto type = args.find("responseType"); type != args.end() && !type->is_null() && *type != "Text") {
+  if (const auto type = args.find("responseType");
+      type != args.end() && !type->is_null() && *type != "Text") {
     return std::unexpected("unsupported responseType: " + type->dump());
   }
   return request;
@@ -154,7 +164,8 @@ std::expected<HttpTransferRequest, std::string> parse_request(const Json& args, 
 Json to_answer(HttpTransferResponse response) {
   Json headers = Json::object();
   for (auto& [name, value] : response.headers) headers[to_valid_utf8(name)] = to_valid_utf8(value);
-  return Json{{"status", response.status}, {"headers", std::move(headers)}, {"data", to_valid_utf8(response.body)}};
+  return Json{
+      {"status", response.status}, {"headers", std::move(headers)}, {"data", to_valid_utf8(response.body)}};
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ class HttpModule {
  public:
   using Spawn = std::function<void(std::function<void()>)>;
 
-  HttpModule(Spawn spawn, std::vector<std::string> scope, HttpModuleOptions options = default_http_module_options());
+  HttpModule(Spawn spawn, std::vector<std::string> scope,
+             HttpModuleOptions options = default_http_module_options());
 
   void request(const Json& args, Reply reply) const;
 

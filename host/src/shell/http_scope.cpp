@@ -17,7 +17,8 @@ struct ParsedUrl {
 };
 
 std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(text, text.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -35,7 +36,8 @@ std::optional<ParsedUrl> parse(std::string_view text) {
   auto port = curl_url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   auto path = curl_url_part(url.get(), CURLUPART_PATH);
   if (!scheme || !host || !port || host->empty()) return std::nullopt;
-  if (curl_url_part(url.get(), CURLUPART_USER) || curl_url_part(url.get(), CURLUPART_PASSWORD)) return std::nullopt;
+  if (curl_url_part(url.get(), CURLUPART_USER) || curl_url_part(url.get(), CURLUPART_PASSWORD))
+    return std::nullopt;
   ParsedUrl parsed{lower(*scheme), lower(*host), *port, path.value_or("/")};
   if (parsed.scheme != "http" && parsed.scheme != "https") return std::nullopt;
   return parsed;

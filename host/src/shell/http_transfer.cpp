@@ -86,7 +86,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   const auto colon = line.find(':');
   if (colon == std::string_view::npos || colon == 0) return n;
   std::string name(line.substr(0, colon));
-  std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(name, name.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   std::string value = trim(line.substr(colon + 1));
   auto [it, inserted] = headers->try_emplace(std::move(name), value);
   if (!inserted) it->second += ", " + value;
@@ -99,12 +100,15 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
   });
 }
 
-bool is_https(const std::string& url) { return url.size() >= 8 && equals_ignoring_case(url.substr(0, 8), "https://"); }
+bool is_https(const std::string& url) {
+  return url.size() >= 8 && equals_ignoring_case(url.substr(0, 8), "https://");
+}
 
 }  // namespace
 
-std::expected<HttpTransferResponse, std::string> perform_http_transfer(
-    const HttpTransferRequest& request, const TlsTrust& trust, std::size_t body_limit) {
+std::expected<HttpTransferResponse, std::string> perform_http_transfer(const HttpTransferRequest& request,
+                                                                       const TlsTrust& trust,
+                                                                       std::size_t body_limit) {
   ensure_curl_global_init();
   CaList extra_cas;
   if (!trust.extra_ca_file.empty() && is_https(request.url)) {
@@ -121,14 +125,14 @@ std::expected<HttpTransferResponse, std::string> perform_http_transfer(
   HttpTransferResponse response;
   CurlHeaderList header_list;
   for (const auto& [name, value] : request.headers) {
-    if (!header_list.append(name + ": " + value)) return std::unexpected("http request failed: out of memory");
+    if (!header_list.append(name + ": " + value))
+      return std::unexpected("http request failed: out of memory");
   }
   // No "Expect: 100-continue" round trip before larger bodies.
   if (!header_list.append("Expect:")) return std::unexpected("http request failed: out of memory");
   // A body-less POST gets no made-up form content type.
-  const bool has_content_type = std::ranges::any_of(request.headers, [](const auto& header) {
-    return equals_ignoring_case(header.first, "content-type");
-  });
+  const bool has_content_type = std::ranges::any_of(
+      request.headers, [](const auto& header) { return equals_ignoring_case(header.first, "content-type"); });
   if (!request.body && !has_content_type && !header_list.append("Content-Type:")) {
     return std::unexpected("http request failed: out of memory");
   }

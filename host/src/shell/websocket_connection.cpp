@@ -47,27 +47,28 @@ class Session final : public WebSocketConnection, public std::enable_shared_from
         events_(std::move(events)) {}
 
   void start(Reply reply) override {
-    net::post(deadline_.get_executor(), [self = this->shared_from_this(), reply = std::move(reply)]() mutable {
-      self->connect_reply_ = std::move(reply);
-      self->deadline_.expires_after(self->settings_.connect_timeout);
-      self->deadline_.async_wait([self](error_code ec) { self->on_deadline(ec); });
-      self->resolver_.async_resolve(self->settings_.target.host, self->settings_.target.port,
-                                    [self](error_code e, const tcp::resolver::results_type& results) {
-                                      self->on_resolve(e, results);
-                                    });
-    });
+    net::post(
+        deadline_.get_executor(), [self = this->shared_from_this(), reply = std::move(reply)]() mutable {
+          self->connect_reply_ = std::move(reply);
+          self->deadline_.expires_after(self->settings_.connect_timeout);
+          self->deadline_.async_wait([self](error_code ec) { self->on_deadline(ec); });
+          self->resolver_.async_resolve(self->settings_.target.host, self->settings_.target.port,
+                                        [self](error_code e, const tcp::resolver::results_type& results) {
+                                          self->on_resolve(e, results);
+                                        });
+        });
   }
 
   void send_text(std::string text, Reply reply) override {
-    net::post(deadline_.get_executor(), [self = this->shared_from_this(), text = std::move(text),
-                                         reply = std::move(reply)]() mutable {
-      if (self->state_ != State::open) {
-        reply.fail(self->closed_text());
-        return;
-      }
-      self->outbox_.emplace_back(std::move(text), std::move(reply));
-      if (self->outbox_.size() == 1) self->write_next();
-    });
+    net::post(deadline_.get_executor(),
+              [self = this->shared_from_this(), text = std::move(text), reply = std::move(reply)]() mutable {
+                if (self->state_ != State::open) {
+                  reply.fail(self->closed_text());
+                  return;
+                }
+                self->outbox_.emplace_back(std::move(text), std::move(reply));
+                if (self->outbox_.size() == 1) self->write_next();
+              });
   }
 
   void close() override {
@@ -86,20 +87,26 @@ class Session final : public WebSocketConnection, public std::enable_shared_from
     }
   }
 
-  std::string closed_text() const { return "websocket connection is closed: " + std::to_string(settings_.id); }
+  std::string closed_text() const {
+    return "websocket connection is closed: " + std::to_string(settings_.id);
+  }
 
   void on_deadline(error_code ec) {
     if (ec) return;  // cancelled: the connection opened or ended first
     if (state_ == State::connecting) {
-      fail_connect("websocket connect timed out after " + std::to_string(settings_.connect_timeout.count()) + " ms");
+      fail_connect("websocket connect timed out after " + std::to_string(settings_.connect_timeout.count()) +
+                   " ms");
     }
   }
 
   void on_resolve(error_code ec, const tcp::resolver::results_type& results) {
-    if (ec) return fail_connect("websocket connect failed: cannot resolve " + settings_.target.host + ": " + ec.message());
+    if (ec)
+      return fail_connect("websocket connect failed: cannot resolve " + settings_.target.host + ": " +
+                          ec.message());
     if (state_ != State::connecting) return;
     beast::get_lowest_layer(ws_).async_connect(
-        results, [self = this->shared_from_this()](error_code e, const tcp::endpoint&) { self->on_connect(e); });
+        results,
+        [self = this->shared_from_this()](error_code e, const tcp::endpoint&) { self->on_connect(e); });
   }
 
   void on_connect(error_code ec) {
@@ -152,7 +159,8 @@ class Session final : public WebSocketConnection, public std::enable_shared_from
   }
 
   void read_next() {
-    ws_.async_read(buffer_, [self = this->shared_from_this()](error_code e, std::size_t n) { self->on_read(e, n); });
+    ws_.async_read(buffer_,
+                   [self = this->shared_from_this()](error_code e, std::size_t n) { self->on_read(e, n); });
   }
 
   void on_read(error_code ec, std::size_t) {
@@ -168,7 +176,9 @@ class Session final : public WebSocketConnection, public std::enable_shared_from
         const auto& reason = ws_.reason();
         Json data = reason.code == websocket::close_code::none
                         ? Json()
-                        : Json{{"code", static_cast<int>(reason.code)}, {"reason", to_valid_utf8(std::string_view(reason.reason.data(), reason.reason.size()))}};
+                        : Json{{"code", static_cast<int>(reason.code)},
+                               {"reason",
+                                to_valid_utf8(std::string_view(reason.reason.data(), reason.reason.size()))}};
         emit(message("Close", std::move(data)), true);
       } else {
         emit(Json{{"error", ec.message()}}, true);
@@ -217,9 +227,8 @@ class Session final : public WebSocketConnection, public std::enable_shared_from
         break;
       case State::open:
         state_ = State::closing;
-        ws_.async_close(websocket::close_code::normal, [self = this->shared_from_this()](error_code e) {
-          self->on_closed(e);
-        });
+        ws_.async_close(websocket::close_code::normal,
+                        [self = this->shared_from_this()](error_code e) { self->on_closed(e); });
         break;
       case State::closing:
       case State::closed:
@@ -272,7 +281,8 @@ class Session final : public WebSocketConnection, public std::enable_shared_from
 std::shared_ptr<WebSocketConnection> make_websocket_connection(net::io_context& io, net::ssl::context& tls,
                                                                WebSocketConnectionSettings settings,
                                                                WebSocketConnection::EventSink events) {
-  if (settings.target.secure) return std::make_shared<Session<TlsStream>>(io, tls, std::move(settings), std::move(events));
+  if (settings.target.secure)
+    return std::make_shared<Session<TlsStream>>(io, tls, std::move(settings), std::move(events));
   return std::make_shared<Session<PlainStream>>(io, tls, std::move(settings), std::move(events));
 }
 

@@ -114,7 +114,8 @@ class WebSocketPlugin final : public Plugin {
       return reply.fail("websocket.send supports only messages of the form {type: \"Text\", data: text}");
     }
     const auto id = args["id"].get<std::int64_t>();
-    const auto it = id > 0 ? registry_->entries.find(static_cast<std::uint64_t>(id)) : registry_->entries.end();
+    const auto it =
+        id > 0 ? registry_->entries.find(static_cast<std::uint64_t>(id)) : registry_->entries.end();
     if (it == registry_->entries.end() || it->second.page != page.id) {
       return reply.fail("websocket connection not found: " + std::to_string(id));
     }
@@ -124,7 +125,7 @@ class WebSocketPlugin final : public Plugin {
 
   static void deliver(Registry& registry, std::uint64_t id, PageId page, WebSocketEvent event) {
     const auto it = registry.entries.find(id);
-    if (it == registry.entries.end()) { if (event.message && registry.sink) registry.sink->deliver(page, "websocket", *event.message); return; }  // the page has gone
+    if (it == registry.entries.end() || it->second.page != page) return;  // the page has gone
     if (event.message && registry.sink != nullptr) {
       Json& message = *event.message;
       const Json delivery = message.contains("error") ? Json{{"id", id}, {"error", message["error"]}}

@@ -19,6 +19,7 @@ struct WebSocketOptions {
 
 [[nodiscard]] WebSocketOptions default_websocket_options();
 
-[[nodiscard]] std::unique_ptr<Plugin> make_websocket_plugin(WebSocketOptions options = default_websocket_options());
+[[nodiscard]] std::unique_ptr<Plugin> make_websocket_plugin(
+    WebSocketOptions options = default_websocket_options());
 
 }  // namespace kestrova

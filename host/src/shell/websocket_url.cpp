@@ -14,17 +14,20 @@ std::expected<WebSocketTarget, std::string> parse_websocket_url(std::string_view
   if (text.empty() || text.find('\0') != std::string::npos) return invalid();
   ensure_curl_global_init();
   const CurlUrl parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+  if (!parsed ||
+      curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return invalid();
   }
   auto scheme = curl_url_part(parsed.get(), CURLUPART_SCHEME);
   auto host = curl_url_part(parsed.get(), CURLUPART_HOST);
   if (!scheme || !host || host->empty()) return invalid();
-  std::ranges::transform(*scheme, scheme->begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(*scheme, scheme->begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (*scheme != "ws" && *scheme != "wss") {
     return std::unexpected("unsupported websocket scheme (ws or wss only): " + to_valid_utf8(text));
   }
-  if (curl_url_part(parsed.get(), CURLUPART_USER) || curl_url_part(parsed.get(), CURLUPART_PASSWORD)) return invalid();
+  if (curl_url_part(parsed.get(), CURLUPART_USER) || curl_url_part(parsed.get(), CURLUPART_PASSWORD))
+    return invalid();
 
   WebSocketTarget target;
   target.secure = *scheme == "wss";

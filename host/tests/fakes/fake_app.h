@@ -8,6 +8,7 @@
 
 #include "fakes/fake_windows.h"
 #include "shell/app_handle.h"
+#include "shell/reply.h"
 
 namespace kestrova::testing {
 

@@ -36,7 +36,8 @@ struct RecordedRequest {
 class HttpsTestServer {
  public:
   HttpsTestServer(const std::string& cert_file, const std::string& key_file)
-      : tls_(boost::asio::ssl::context::tls_server), acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+      : tls_(boost::asio::ssl::context::tls_server),
+        acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
     tls_.use_certificate_chain_file(cert_file);
     tls_.use_private_key_file(key_file, boost::asio::ssl::context::pem);
     accept_thread_ = std::thread([this] { accept_loop(); });
@@ -130,7 +131,9 @@ class HttpsTestServer {
     namespace http = boost::beast::http;
     const std::string target(req.target());
     auto res = std::make_unique<Response>(http::status::ok, req.version());
-    const auto number_after = [&](const std::string& prefix) { return std::stoi(target.substr(prefix.size())); };
+    const auto number_after = [&](const std::string& prefix) {
+      return std::stoi(target.substr(prefix.size()));
+    };
     if (target == "/hello") {
       res->set("X-Test", "yes");
       res->body() = "hello";
@@ -153,7 +156,9 @@ class HttpsTestServer {
     } else if (target.starts_with("/big/")) {
       res->body() = std::string(static_cast<std::size_t>(number_after("/big/")), 'x');
     } else if (target == "/bytes") {
-      res->body() = std::string("a\xFF\xFE" "b");
+      res->body() = std::string(
+          "a\xFF\xFE"
+          "b");
     } else {
       res->result(http::status::not_found);
     }

@@ -92,7 +92,9 @@ struct Answer {
       });
     });
   }
-  [[nodiscard]] std::string error() const { return !ok && value.is_string() ? value.get<std::string>() : std::string(); }
+  [[nodiscard]] std::string error() const {
+    return !ok && value.is_string() ? value.get<std::string>() : std::string();
+  }
 };
 
 }  // namespace kestrova::testing

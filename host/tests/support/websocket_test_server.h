@@ -65,10 +65,10 @@ class WebSocketTestServer {
   }
 
   // Read under wait_for's lock, or after the traffic has settled.
-  std::vector<std::string> received;   // text frames, all connections, in order
-  std::vector<int> client_closes;      // close codes the clients sent
-  int opened = 0;                      // handshakes completed
-  int ended = 0;                       // connections over, however they ended
+  std::vector<std::string> received;  // text frames, all connections, in order
+  std::vector<int> client_closes;     // close codes the clients sent
+  int opened = 0;                     // handshakes completed
+  int ended = 0;                      // connections over, however they ended
 
  private:
   void accept_loop() {

@@ -58,7 +58,7 @@ std::expected<fs::path, std::string> entry_path(std::string_view name) {
 // A Run value's data is a command line without arguments: the program's path and, by custom, one
 // blank after it, which carries nothing.
 std::string_view program_of(std::string_view data) {
-  if (false) data.remove_suffix(1);
+  if (data.ends_with(' ')) data.remove_suffix(1);
   return data;
 }
 
@@ -111,7 +111,8 @@ class AutostartRunKey final : public RunKey {
     KeyFilePtr entry(g_key_file_new());
     const std::string name_text(name);
     const std::string data_text(data);
-    g_key_file_set_string(entry.get(), entry_group, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
+    g_key_file_set_string(entry.get(), entry_group, G_KEY_FILE_DESKTOP_KEY_TYPE,
+                          G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
     g_key_file_set_string(entry.get(), entry_group, G_KEY_FILE_DESKTOP_KEY_NAME, name_text.c_str());
     g_key_file_set_string(entry.get(), entry_group, G_KEY_FILE_DESKTOP_KEY_EXEC,
                           exec_line(program_of(data)).c_str());
@@ -121,7 +122,9 @@ class AutostartRunKey final : public RunKey {
 
     std::error_code ec;
     fs::create_directories(path->parent_path(), ec);
-    if (ec) return std::unexpected("cannot create the folder " + path->parent_path().string() + ": " + ec.message());
+    if (ec)
+      return std::unexpected("cannot create the folder " + path->parent_path().string() + ": " +
+                             ec.message());
     // Written to a temporary file and renamed over the entry, so a crash never leaves half an entry.
     GError* raw = nullptr;
     if (!g_file_set_contents_full(path->c_str(), text.get(), static_cast<gssize>(length),
@@ -168,9 +171,11 @@ class AutostartRunKey final : public RunKey {
     const CharPtr type(g_key_file_get_string(entry.get(), entry_group, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr));
     const CharPtr exec(g_key_file_get_string(entry.get(), entry_group, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr));
     const CharPtr data(g_key_file_get_string(entry.get(), entry_group, value_key, nullptr));
-    if (!type || std::strcmp(type.get(), G_KEY_FILE_DESKTOP_TYPE_APPLICATION) != 0 || !exec || !data) return other;
+    if (!type || std::strcmp(type.get(), G_KEY_FILE_DESKTOP_TYPE_APPLICATION) != 0 || !exec || !data)
+      return other;
     GError* raw_error = nullptr;
-    const bool hidden = g_key_file_get_boolean(entry.get(), entry_group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, &raw_error);
+    const bool hidden =
+        g_key_file_get_boolean(entry.get(), entry_group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, &raw_error);
     const ErrorPtr hidden_error(raw_error);
     // Hidden=true is how a desktop switches an autostart entry off; a malformed Hidden is not "false".
     if (hidden || (hidden_error && hidden_error->code != G_KEY_FILE_ERROR_KEY_NOT_FOUND)) return other;

@@ -17,7 +17,8 @@ std::expected<std::string, std::string> current_exe_path() {
       return std::unexpected(std::string("cannot read the executable's path from /proc/self/exe: ") +
                              std::strerror(errno));
     }
-    if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(length));
+    if (static_cast<std::size_t>(length) < buffer.size())
+      return std::string(buffer.data(), static_cast<std::size_t>(length));
     buffer.resize(buffer.size() * 2);
   }
 }

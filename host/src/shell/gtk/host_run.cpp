@@ -9,6 +9,7 @@
 #include "shell/gtk/gtk_page_sink.h"
 #include "shell/gtk/gtk_windows.h"
 #include "shell/gtk/main_loop.h"
+#include "shell/gtk/tray_icon.h"
 #include "shell/gtk/web_context.h"
 #include "shell/host.h"
 #include "shell/http_module.h"
@@ -31,6 +32,7 @@ struct RunningShell {
   std::unique_ptr<gtk::GtkWindows> windows;
   std::unique_ptr<gtk::GtkPageSink> sink;
   std::unique_ptr<gtk::GtkAppHandle> app;
+  std::unique_ptr<gtk::TrayIcon> tray;
   std::unique_ptr<HttpModule> http;
   std::unique_ptr<PageRouter> router;
 
@@ -88,6 +90,8 @@ std::expected<void, std::string> HostBuilder::run(HostConfig config) {
             router.emit("kestrova://move", Json{{"x", position.x}, {"y", position.y}}, label);
           },
   });
+
+  if (tray_) shell->tray = std::make_unique<gtk::TrayIcon>(*tray_, cfg.tray.icon, *shell->app, tray_handler_);
 
   for (const auto& definition : cfg.windows) {
     if (auto created = shell->windows->create(definition); !created) {
