@@ -151,15 +151,16 @@ describe('main road', { timeout: 300000 }, () => {
     await snapshot(display.env, 'layout-customer-service', TITLES.layout);
   });
 
-  test('(d, h) a close request hides "layout"; a push then still sounds the alert and reaches the badge', async () => {
+  test('(d, h) a close request hides "layout"; a push then still sounds the alert and reaches the badge', async (t) => {
     // The window manager's close request, as the person's click on a close button would send it.
     await run('wmctrl', ['-F', '-c', TITLES.layout], { env: display.env });
     await waitForViewable(display.env, TITLES.layout, false);
     assert.equal(await isVisible('layout'), false, '"layout" is hidden');
     assert.ok((await app.invoke('small', 'window.labels')).includes('layout'), '"layout" still exists');
 
-    const before = await alertPlaying('layout');
-    assert.equal(before.playing, false, `nothing plays before the push: ${JSON.stringify(before)}`);
+    // The alerts of the earlier pushes end first, so that what plays next is this push's own.
+    await waitFor('the earlier alerts to end', async () => !(await alertPlaying('layout')).playing,
+      { timeoutMs: 30000 });
     await pushRoomEvents(1, { event_type: 5, room_code: '0502' });
     const playing = await waitFor('the alert to play in the hidden main window', async () => {
       const state = await alertPlaying('layout');
@@ -167,6 +168,7 @@ describe('main road', { timeout: 300000 }, () => {
     }, { timeoutMs: 10000, intervalMs: 20 });
     assert.ok(playing.sources.some((src) => src.endsWith('/beep/message.mp3') || src.endsWith('/beep/voice.mp3')),
       `an alert sound plays: ${JSON.stringify(playing)}`);
+    t.diagnostic(`playing in the hidden main window: ${playing.sources.join(', ')} (${playing.players} players)`);
     await waitFor('the badge to show 4', async () => (await floatingCount()) === '4', { timeoutMs: 10000 });
     for (const label of ['login', 'small']) {
       assert.equal((await alertPlaying(label)).players, 0, `window "${label}" has no alert players`);
@@ -174,7 +176,7 @@ describe('main road', { timeout: 300000 }, () => {
     await snapshot(display.env, 'floating-badge-4', TITLES.small);
   });
 
-  test('(d) a left click on the tray icon brings the hidden "layout" back', async () => {
+  test('(d) a left click on the tray icon brings the hidden "layout" back', async (t) => {
     assert.equal(await isVisible('layout'), false, '"layout" is hidden before the click');
     const icons = await waitFor('the host\'s icon in the tray', async () => {
       const list = await tray.icons();
@@ -182,6 +184,7 @@ describe('main road', { timeout: 300000 }, () => {
     }, { timeoutMs: 10000 });
     assert.equal(icons.length, 1, `one icon docked in the tray: ${JSON.stringify(icons)}`);
     await snapshot(display.env, 'tray-before-click');
+    t.diagnostic(`tray icon ${icons[0].instance} ${icons[0].width}x${icons[0].height} at (${icons[0].x}, ${icons[0].y})`);
     await tray.clickIcon(icons[0], 1);
     await waitForViewable(display.env, TITLES.layout);
     assert.equal(await isVisible('layout'), true, '"layout" is shown again');

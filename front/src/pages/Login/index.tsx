@@ -104,14 +104,14 @@ export default function Login() {
 
   return (
     <div data-page="Login" className="login_page" {...dragRegion}>
-      <div className="login_main" style={{ backgroundImage: `url(${backgroundImage})` }} {...dragRegion}>
+      <div className="login_main" style={{ backgroundImage: `url("${backgroundImage}")` }} {...dragRegion}>
         <div className="login_icon" {...dragRegion}>
           <Tooltip title="关闭">
             <img src={closeImage} alt="关闭" onClick={() => void exit(1).catch(() => undefined)} />
           </Tooltip>
         </div>
         <div className="flex_tb_c mar_t30 fonts-20 c-ffff font-w6" {...dragRegion}>
-          <div className="qv_logo" style={{ backgroundImage: `url(${logoImage})` }} {...dragRegion} />
+          <div className="qv_logo" style={{ backgroundImage: `url("${logoImage}")` }} {...dragRegion} />
           <div className="letter-s4" {...dragRegion}>
             Kestrova酒店助手
           </div>

@@ -13,19 +13,18 @@ function storedStoreName(): string {
   }
 }
 
-/** Forgets the login and goes back to the login window. The window operations are started one
- *  after another without waiting; a missing window is skipped and failures are not reported. */
+/** Forgets the login and goes back to the login window. A missing window is skipped and failures
+ *  are not reported. This page dies with its window, and with it every call still waiting for an
+ *  answer: "login" and "small" are dealt with first, and only then does the window close. */
 function logOut(): void {
   localStorage.removeItem(LOGIN_STORAGE_KEY);
-  getCurrentWindow()
-    .close()
-    .catch(() => undefined);
-  getWindow("login")
-    .then((login) => login?.show())
-    .catch(() => undefined);
-  getWindow("small")
-    .then((small) => small?.hide())
-    .catch(() => undefined);
+  const login = getWindow("login").then((win) => win?.show());
+  const small = getWindow("small").then((win) => win?.hide());
+  void Promise.allSettled([login, small]).then(() =>
+    getCurrentWindow()
+      .close()
+      .catch(() => undefined),
+  );
 }
 
 export default function AccountSettings() {

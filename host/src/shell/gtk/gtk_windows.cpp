@@ -6,6 +6,7 @@
 #include "shell/gtk/page_origin.h"
 #include "shell/gtk/page_view.h"
 #include "shell/gtk/popup_window.h"
+#include "shell/gtk/rgba_pixbuf.h"
 #include "shell/gtk/script_reply.h"
 #include "shell/gtk/window_entry.h"
 #include "shell/gtk/window_metrics.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr guint primary_button = 1;
 
-GObjectPtr<GdkPixbuf> make_icon(const RgbaImage& icon) {
-  const auto expected = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height) * 4;
-  if (icon.width <= 0 || icon.height <= 0 || icon.pixels.size() != expected) return nullptr;
-  Owned<GBytes, g_bytes_unref> bytes(g_bytes_new(icon.pixels.data(), icon.pixels.size()));
-  return GObjectPtr<GdkPixbuf>(
-      gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
-}
 
 WindowEntry& entry_of(gpointer data) { return *static_cast<WindowEntry*>(data); }
 
@@ -92,7 +86,7 @@ std::string message_text(JSCValue* value) {
 }  // namespace
 
 GtkWindows::GtkWindows(WebKitWebContext* context, const RgbaImage& icon)
-    : context_(context), icon_(make_icon(icon)) {}
+    : context_(context), icon_(make_rgba_pixbuf(icon)) {}
 
 GtkWindows::~GtkWindows() {
   // The shell lives until the process ends; if it is torn down anyway, no callback may reach it.

@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "shell/gtk/rgba_pixbuf.h"
+
 // GtkStatusIcon is deprecated in GTK 3, yet it is the only tray API here that reports a left
 // click; the deprecation warnings are silenced around its calls only.
 #define KESTROVA_STATUS_ICON_BEGIN G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -15,13 +17,6 @@ namespace {
 // Tray hosts embed new icons within moments; after this long without one there is none.
 constexpr guint embed_wait_seconds = 3;
 
-GObjectPtr<GdkPixbuf> make_pixbuf(const RgbaImage& image) {
-  const auto expected = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
-  if (image.width <= 0 || image.height <= 0 || image.pixels.size() != expected) return nullptr;
-  Owned<GBytes, g_bytes_unref> bytes(g_bytes_new(image.pixels.data(), image.pixels.size()));
-  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                         image.width, image.height, image.width * 4));
-}
 
 }  // namespace
 
@@ -29,7 +24,7 @@ TrayIcon::TrayIcon(const TrayDefinition& definition, const RgbaImage& image, App
                    TrayEventHandler handler)
     : app_(app), handler_(std::move(handler)) {
   build_menu(definition);
-  const auto pixbuf = make_pixbuf(image);
+  const auto pixbuf = make_rgba_pixbuf(image);
   KESTROVA_STATUS_ICON_BEGIN
   icon_.reset(pixbuf ? gtk_status_icon_new_from_pixbuf(pixbuf.get()) : gtk_status_icon_new());
   if (definition.tooltip) gtk_status_icon_set_tooltip_text(icon_.get(), definition.tooltip->c_str());
