@@ -141,7 +141,7 @@ TEST_F(PageRouterTest, AnswersEachOperationOnce) {
       {R"({"op":"event.unlisten","args":{"id":999}})", true, nullptr},
       {R"({"op":"window.show","args":{"label":"ghost"}})", false, "window not found: ghost"},
       {R"({"op":"window.isVisible","args":{"label":"ghost"}})", false, "window not found: ghost"},
-      {R"({"op":"app.getTauriVersion"})", false, "unknown operation: app.getTauriVersion"},
+      {R"({"op":"app.getEngineVersion"})", false, "unknown operation: app.getEngineVersion"},
       {R"({"op":"window.fly"})", false, "unknown operation: window.fly"},
       {R"({"op":"os.version"})", false, "unknown operation: os.version"},
       {R"({"op":"shell.open2","args":{"path":"https://a1b"}})", false, "unknown operation: shell.open2"},
