@@ -3,7 +3,16 @@
 // even when a test fails half-way or the runner is interrupted.
 import { spawn, execFile } from 'node:child_process';
 import { once } from 'node:events';
+import { cpus } from 'node:os';
 import { setTimeout as sleep } from 'node:timers/promises';
+
+// Waits are caps, not delays: on a machine with fewer cores than the 8 they were tuned on, the
+// web processes start and render more slowly, so every cap grows (up to three times).
+// KESTROVA_E2E_SLACK overrides the factor.
+const SLACK = Number(process.env.KESTROVA_E2E_SLACK) || Math.min(3, Math.max(1, 8 / Math.max(1, cpus().length)));
+export function slack(ms) {
+  return Math.round(ms * SLACK);
+}
 
 const live = new Set();
 
@@ -86,7 +95,8 @@ export function run(command, args, { env, timeoutMs = 20000 } = {}) {
  * Polls `probe` until it returns a value other than undefined/false, or throws after `timeoutMs`
  * with `what` and the last thing seen. Polling waits for a state, it does not guess a delay.
  */
-export async function waitFor(what, probe, { timeoutMs = 30000, intervalMs = 100 } = {}) {
+export async function waitFor(what, probe, { timeoutMs: cap = 30000, intervalMs = 100 } = {}) {
+  const timeoutMs = slack(cap);
   const deadline = Date.now() + timeoutMs;
   let last;
   for (;;) {

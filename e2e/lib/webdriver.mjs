@@ -2,7 +2,7 @@
 // Every call has a client-side time-out: some calls never answer (a screenshot of a hidden window).
 import { createServer } from 'node:net';
 import { createWriteStream } from 'node:fs';
-import { startGroup, stopGroup, waitFor } from './processes.mjs';
+import { slack, startGroup, stopGroup, waitFor } from './processes.mjs';
 
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
@@ -26,7 +26,8 @@ export class WebDriverError extends Error {
   }
 }
 
-async function request(base, method, path, body, timeoutMs) {
+async function request(base, method, path, body, cap) {
+  const timeoutMs = slack(cap);
   let response;
   try {
     response = await fetch(base + path, {
@@ -141,7 +142,7 @@ export class Session {
   /** Runs `script`, which finishes by calling the last argument with its result. */
   async executeAsync(script, args = [], timeoutMs = 15000) {
     // The driver's own script time-out stays above ours so that our message is the one seen.
-    await this.call('POST', '/timeouts', { script: timeoutMs + 5000 });
+    await this.call('POST', '/timeouts', { script: slack(timeoutMs) + 5000 });
     return this.call('POST', '/execute/async', { script, args }, timeoutMs);
   }
 
