@@ -4,9 +4,10 @@ import { httpRequest, invoke, type HttpBody, type HttpResponse } from "@/bridge"
 import { config } from "@/config";
 import { HttpError } from "./httpError";
 import { stringifyQuery } from "./stringifyQuery";
+import { LOGIN_STORAGE_KEY, storedLogin } from "@/utils/login";
 import type { ApiEnvelope } from "./types";
 
-export const LOGIN_STORAGE_KEY = "userInfo";
+export { LOGIN_STORAGE_KEY };
 
 export interface HttpDefaults {
   baseURL: string;
@@ -149,15 +150,8 @@ export function setAuthToken(token?: string | null): void {
 }
 
 function storedToken(): string | null {
-  try {
-    const raw = localStorage.getItem(LOGIN_STORAGE_KEY);
-    if (raw === null) return null;
-    const login = JSON.parse(raw) as { token?: unknown } | null;
-    const token = login?.token;
-    return typeof token === "string" && token !== "" ? token : null;
-  } catch {
-    return null;
-  }
+  const token: unknown = storedLogin()?.token;
+  return typeof token === "string" && token !== "" ? token : null;
 }
 
 // Restores the header from the stored login once per page load. The token and the command's

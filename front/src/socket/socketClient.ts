@@ -3,6 +3,7 @@
 // the store and reconnects 10 s after any loss, without end.
 import { connectWebSocket, once, type WebSocketConnection, type WsMessage, type WsReadError } from "@/bridge";
 import { config } from "@/config";
+import { storedLogin } from "@/utils/login";
 import { socketHub, type HubMethod } from "./eventHub";
 
 export interface SocketMessage {
@@ -16,16 +17,9 @@ export const RECONNECT_DELAY_MS = 10_000;
 
 /** Store id to bind with, from the stored login; null when there is no usable login. */
 function bindStoreId(): { store_id: unknown } | null {
-  try {
-    const raw = localStorage.getItem("userInfo");
-    if (raw === null) return null;
-    const login = JSON.parse(raw) as { store?: { store_id?: unknown } } | null;
-    const store = login?.store;
-    if (store === undefined || store === null || typeof store !== "object") return null;
-    return { store_id: store.store_id };
-  } catch {
-    return null;
-  }
+  const store: unknown = storedLogin()?.store;
+  if (store === undefined || store === null || typeof store !== "object") return null;
+  return { store_id: (store as { store_id?: unknown }).store_id };
 }
 
 function isMessage(item: WsMessage | WsReadError): item is WsMessage {

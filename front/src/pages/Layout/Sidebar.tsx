@@ -2,10 +2,8 @@ import { Avatar, Menu } from "antd";
 import type { MenuProps } from "antd";
 import { useEffect, useMemo, useState } from "react";
 import { useLocation, useNavigate } from "react-router-dom";
-import { LOGIN_STORAGE_KEY } from "@/api";
-import type { LoginData } from "@/api/types";
 import { dragRegion } from "@/bridge";
-import { getStorage } from "@/utils/storage";
+import { storedStoreName } from "@/utils/login";
 import portrait from "./images/portrait.svg";
 import { DEFAULT_MENU_KEY, menuItems } from "./menuItems";
 
@@ -19,16 +17,6 @@ export function firstSegment(pathname: string): string {
 /** The hotel name as the sidebar shows it: its first 10 characters (CSS adds an ellipsis). */
 export function shownHotelName(name: string): string {
   return Array.from(name).slice(0, HOTEL_NAME_CHARACTERS).join("");
-}
-
-function storedHotelName(): string {
-  try {
-    const name = getStorage<Partial<LoginData>>(LOGIN_STORAGE_KEY)?.user_info?.store_name;
-    return typeof name === "string" ? name : "";
-  } catch {
-    // Unreadable login data shows no name rather than breaking the main window.
-    return "";
-  }
 }
 
 const menuEntries: MenuProps["items"] = menuItems.map(({ key, label: Label, icon }) => ({
@@ -52,7 +40,7 @@ export default function Sidebar() {
   }, [atRoot, navigate]);
 
   useEffect(() => {
-    setHotelName(storedHotelName());
+    setHotelName(storedStoreName());
   }, []);
 
   return (

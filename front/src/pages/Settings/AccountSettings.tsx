@@ -1,17 +1,7 @@
 import { Button, Popconfirm, Toast } from "@douyinfe/semi-ui";
 import { useState } from "react";
-import { LOGIN_STORAGE_KEY } from "@/api";
-import type { LoginData } from "@/api";
 import { getCurrentWindow, getWindow } from "@/bridge";
-import { getStorage } from "@/utils/storage";
-
-function storedStoreName(): string {
-  try {
-    return getStorage<LoginData>(LOGIN_STORAGE_KEY)?.user_info?.store_name ?? "";
-  } catch {
-    return "";
-  }
-}
+import { LOGIN_STORAGE_KEY, storedStoreName } from "@/utils/login";
 
 /** Forgets the login and goes back to the login window. A missing window is skipped and failures
  *  are not reported. This page dies with its window, and with it every call still waiting for an

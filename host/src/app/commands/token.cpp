@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/data_protection.h"
+#include "shell/utf8_text.h"
 
 namespace kestrova {
 namespace {
@@ -35,39 +36,6 @@ std::optional<std::vector<std::uint8_t>> from_base64(std::string_view text) {
   return bytes;
 }
 
-// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing above
-// U+10FFFF.
-bool is_utf8(std::span<const std::uint8_t> bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::uint8_t lead = bytes[i];
-    std::size_t extra = 0;
-    std::uint32_t min = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, min = 0x80, code = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, min = 0x800, code = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, min = 0x10000, code = lead & 0x07u;
-    } else {
-      return false;
-    }
-    if (bytes.size() - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const std::uint8_t next = bytes[i + k];
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -87,7 +55,8 @@ std::expected<std::string, std::string> unprotect_token(std::string_view value) 
         "unprotecting the token failed: Base64 decoding failed, the value is not valid Base64");
   auto plain = platform::unprotect_data(*blob);
   if (!plain) return std::unexpected("unprotecting the token failed: " + plain.error());
-  const bool utf8 = is_utf8(*plain);
+  const bool utf8 =
+      is_valid_utf8(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()));
   std::string text(plain->begin(), plain->end());
   sodium_memzero(plain->data(), plain->size());
   if (!utf8)
