@@ -1,4 +1,4 @@
-#include "shell/websocket_plugin.h"
+#include "shell/net/websocket_plugin.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -10,8 +10,8 @@
 
 #include "build_settings.h"
 #include "shell/main_thread.h"
-#include "shell/websocket_connection.h"
-#include "shell/websocket_url.h"
+#include "shell/net/websocket_connection.h"
+#include "shell/net/websocket_url.h"
 
 namespace kestrova {
 namespace {

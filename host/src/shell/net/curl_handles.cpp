@@ -1,4 +1,4 @@
-#include "shell/curl_handles.h"
+#include "shell/net/curl_handles.h"
 
 #include <mutex>
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "shell/bridge/reply.h"
 #include "shell/json.h"
-#include "shell/reply.h"
-#include "shell/websocket_url.h"
+#include "shell/net/websocket_url.h"
 
 namespace kestrova {
 

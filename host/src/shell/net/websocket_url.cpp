@@ -1,9 +1,9 @@
-#include "shell/websocket_url.h"
+#include "shell/net/websocket_url.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "shell/curl_handles.h"
+#include "shell/net/curl_handles.h"
 #include "shell/utf8_text.h"
 
 namespace kestrova {

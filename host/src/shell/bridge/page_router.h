@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "shell/app_handle.h"
-#include "shell/command.h"
+#include "shell/bridge/command.h"
+#include "shell/bridge/page.h"
+#include "shell/bridge/plugin.h"
+#include "shell/bridge/reply.h"
 #include "shell/host_config.h"
 #include "shell/json.h"
-#include "shell/page.h"
-#include "shell/plugin.h"
-#include "shell/reply.h"
-#include "shell/windows.h"
+#include "shell/window/windows.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "shell/websocket_connection.h"
+#include "shell/net/websocket_connection.h"
 
 #include <openssl/ssl.h>
 

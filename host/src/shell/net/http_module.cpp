@@ -1,4 +1,4 @@
-#include "shell/http_module.h"
+#include "shell/net/http_module.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "build_settings.h"
-#include "shell/curl_handles.h"
-#include "shell/http_scope.h"
+#include "shell/net/curl_handles.h"
+#include "shell/net/http_scope.h"
 #include "shell/utf8_text.h"
 
 namespace kestrova {

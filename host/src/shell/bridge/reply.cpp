@@ -1,4 +1,4 @@
-#include "shell/reply.h"
+#include "shell/bridge/reply.h"
 
 #include <atomic>
 #include <utility>

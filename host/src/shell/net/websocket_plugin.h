@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/plugin.h"
+#include "shell/bridge/plugin.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "shell/page_router.h"
+#include "shell/bridge/page_router.h"
 
 #include <cmath>
 #include <limits>
@@ -11,8 +11,8 @@
 
 #include "platform/os_info.h"
 #include "platform/shell_open.h"
-#include "shell/event_bus.h"
-#include "shell/open_rule.h"
+#include "shell/bridge/event_bus.h"
+#include "shell/bridge/open_rule.h"
 
 namespace kestrova {
 namespace {

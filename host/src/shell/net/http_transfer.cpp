@@ -1,4 +1,4 @@
-#include "shell/http_transfer.h"
+#include "shell/net/http_transfer.h"
 
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <memory>
 
-#include "shell/curl_handles.h"
+#include "shell/net/curl_handles.h"
 
 namespace kestrova {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/bridge/page.h"
 #include "shell/json.h"
-#include "shell/page.h"
 
 namespace kestrova {
 

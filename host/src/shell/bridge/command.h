@@ -4,8 +4,8 @@
 #include <string>
 
 #include "shell/app_handle.h"
+#include "shell/bridge/reply.h"
 #include "shell/json.h"
-#include "shell/reply.h"
 
 namespace kestrova {
 

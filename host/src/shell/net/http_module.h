@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/http_transfer.h"
+#include "shell/bridge/reply.h"
 #include "shell/json.h"
-#include "shell/reply.h"
+#include "shell/net/http_transfer.h"
 
 namespace kestrova {
 

@@ -1,10 +1,10 @@
-#include "shell/http_scope.h"
+#include "shell/net/http_scope.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
-#include "shell/curl_handles.h"
+#include "shell/net/curl_handles.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/percent_decode.h"
+#include "shell/assets/percent_decode.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "shell/brotli_decode.h"
+#include "shell/assets/brotli_decode.h"
 
 #include <brotli/decode.h>
 

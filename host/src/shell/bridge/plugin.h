@@ -2,9 +2,9 @@
 // A host plug-in owns the page operations "<name>.<op>". Calls arrive on the main thread.
 #include <string>
 
+#include "shell/bridge/page.h"
+#include "shell/bridge/reply.h"
 #include "shell/json.h"
-#include "shell/page.h"
-#include "shell/reply.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "shell/mime_type.h"
+#include "shell/assets/mime_type.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "shell/bridge_script.h"
+#include "shell/bridge/bridge_script.h"
 
 #include <string>
 

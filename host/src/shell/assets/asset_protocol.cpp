@@ -1,12 +1,12 @@
-#include "shell/asset_protocol.h"
+#include "shell/assets/asset_protocol.h"
 
 #include <array>
 #include <span>
 #include <utility>
 
-#include "shell/brotli_decode.h"
-#include "shell/mime_type.h"
-#include "shell/percent_decode.h"
+#include "shell/assets/brotli_decode.h"
+#include "shell/assets/mime_type.h"
+#include "shell/assets/percent_decode.h"
 
 namespace kestrova {
 namespace {
