@@ -1,7 +1,7 @@
 import "@testing-library/jest-dom/vitest";
 import { cleanup } from "@testing-library/react";
 import { afterEach } from "vitest";
-import { uninstallFakeHost } from "@/bridge/fakeHost";
+import { uninstallFakeHost } from "@test-support/fakeHost";
 
 // The UI kits ask for media queries that jsdom does not answer.
 if (!window.matchMedia) {
