@@ -18,6 +18,17 @@ if (!window.matchMedia) {
     }) as MediaQueryList;
 }
 
+// jsdom has no ResizeObserver; the kit's collapsible panels and buttons observe their size.
+if (!("ResizeObserver" in window)) {
+  class NoResizeObserver {
+    observe(): void {}
+    unobserve(): void {}
+    disconnect(): void {}
+  }
+  (window as unknown as { ResizeObserver: unknown }).ResizeObserver = NoResizeObserver;
+  (globalThis as unknown as { ResizeObserver: unknown }).ResizeObserver = NoResizeObserver;
+}
+
 // jsdom has no canvas; Semi UI's animation dependency draws on one as soon as it is imported.
 // A context that accepts every property and call is enough for pages under test.
 HTMLCanvasElement.prototype.getContext = function getContext() {
