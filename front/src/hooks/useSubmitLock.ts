@@ -1,6 +1,16 @@
 // No double submit: a button that sends a change (accept, refuse, handle, save, confirm, cancel...)
 // stays locked, showing the kit's loading state, until its request has settled. Two quick presses
 // send once: the lock is taken synchronously, before React renders the loading state.
+//
+// Put the whole submit into the action, the request and what its success does (close the dialog,
+// reload, toast), and show its failure with .catch(showError): a press while locked runs nothing
+// and resolves at once, so nothing chained after it may act as if it had sent.
+//
+//   const lock = useSubmitLock();
+//   <Modal confirmLoading={lock.locked} onOk={() => lock.run(async () => {
+//     const { message } = await handleEvent({ id, result: 1 });
+//     close(); void list.reload(); Toast.success(message);
+//   }).catch(showError)} />
 import { useCallback, useEffect, useRef, useState } from "react";
 
 export interface SubmitLock {
