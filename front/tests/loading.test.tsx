@@ -12,6 +12,10 @@ vi.mock("@/pages/Layout", () => ({
   ),
 }));
 
+// The pending page's real content needs a logged-in window; a named stand-in keeps this test to
+// the fallback.
+vi.mock("@/pages/PendingProcessing", () => ({ default: () => <div data-page="PendingProcessing">PendingProcessing</div> }));
+
 // Each test file gets fresh modules, so no lazy page has been loaded before this test runs.
 it("shows the fallback for a lazily loaded page on its first visit only", async () => {
   vi.spyOn(console, "warn").mockImplementation(() => undefined);
