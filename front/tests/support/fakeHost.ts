@@ -31,7 +31,7 @@ import type {
   PhysicalSize,
   WindowOptions,
   WsMessage,
-} from "./types";
+} from "@/bridge/types";
 
 export type CommandHandler = (args: Record<string, unknown>) => unknown;
 export type HttpHandler = (request: HttpRequest) => HttpResponse | Promise<HttpResponse>;
