@@ -106,9 +106,9 @@ function oss_signature() {
 }
 
 function latest_version({ fields, state }) {
-  text_field(fields, 'arch');
-  text_field(fields, 'os');
-  return ok({ ...state.version });
+  const arch = text_field(fields, 'arch') ?? '';
+  const os = text_field(fields, 'os') ?? '';
+  return ok(version_for(state, os, arch));
 }
 
 // ---- reminders ----
