@@ -16,7 +16,7 @@ export const INSTALLER_CASES = Object.freeze(['', 'paced', 'unsigned', 'altered'
 
 export const installer_path = (kind = '') => `${INSTALLER_DIR}/${kind ? `${kind}/` : ''}${INSTALLER_NAME}`;
 
-const PACED_SLICES = 20;
+const PACED_SLICES = 40;
 const PACED_INTERVAL_MS = 150;
 const STALL_HOLD_MS = 10 * 60 * 1000;
 

@@ -81,3 +81,13 @@ export async function screenshot(env, dir, fileName, crop) {
   await run('import', args, { env });
   return path;
 }
+
+/**
+ * How many pixels of the PNG at `path` are strongly coloured (HSL saturation above 40 %): white,
+ * black and greys count for nothing, so this measures painted colour such as a progress arc.
+ */
+export async function saturatedPixels(env, path) {
+  const text = await run('convert', [path, '-colorspace', 'HSL', '-channel', 'G', '-separate', '+channel',
+    '-threshold', '40%', '-format', '%[fx:mean*w*h]', 'info:'], { env });
+  return Math.round(Number(text.trim()));
+}
