@@ -187,6 +187,17 @@ TEST_F(DownloadUpdate, ARedirectedDownloadKeepsTheNameOfTheAddressAsked) {
   EXPECT_EQ(read_file(downloads_ / "setup.run"), body);
 }
 
+TEST_F(DownloadUpdate, ARedirectToAnythingButHttpOrHttpsIsRefused) {
+  const auto target = dir_ / "keys" / "local.run";
+  write_file(target, installer_body(100));
+  for (const std::string location : {"file://" + target.string(), std::string("ftp://127.0.0.1/setup.run")}) {
+    server_.set("/dl/setup.run", redirect_to(location));
+    EXPECT_EQ(download_update(deps(), server_.url("/dl/setup.run")).error(), "upgrade_download error!") << location;
+  }
+  EXPECT_TRUE(saved().empty());
+  EXPECT_TRUE(events_.empty());
+}
+
 TEST_F(DownloadUpdate, AnEarlierFileOfTheSameNameIsReplaced) {
   write_file(downloads_ / "setup.run", std::string(50'000, 'o'));
   const std::string body = installer_body(3000);

@@ -27,6 +27,7 @@ struct FileRoute {
   std::string location;                  // sent as Location when not empty
   std::size_t stall_after = std::string::npos;  // send this many body bytes, then wait for release
   std::size_t slice = 4096;              // the body goes out in writes of this size
+  std::size_t generated_size = 0;        // > 0: a body of this many 'x', made slice by slice
 };
 
 class FileTestServer {
@@ -127,13 +128,15 @@ class FileTestServer {
     }
     std::string head = "HTTP/1.1 " + std::to_string(route.status) + " X\r\nConnection: close\r\n";
     if (!route.location.empty()) head += "Location: " + route.location + "\r\n";
-    head += route.declare_length ? "Content-Length: " + std::to_string(route.body.size()) + "\r\n"
+    const std::size_t size = route.generated_size > 0 ? route.generated_size : route.body.size();
+    head += route.declare_length ? "Content-Length: " + std::to_string(size) + "\r\n"
                                  : "Transfer-Encoding: chunked\r\n";
     head += "\r\n";
     boost::asio::write(socket, boost::asio::buffer(head), ec);
     const bool chunked = !route.declare_length;
     const std::string_view body(route.body);
-    for (std::size_t at = 0; at < body.size() && !ec;) {
+    const std::string generated(route.generated_size > 0 ? route.slice : 0, 'x');
+    for (std::size_t at = 0; at < size && !ec;) {
       if (at == route.stall_after) {
         std::unique_lock lock(mutex_);
         ++stalled_;
@@ -141,9 +144,10 @@ class FileTestServer {
         changed_.wait(lock, [this] { return released_; });
         if (stopping_) return;
       }
-      std::size_t n = std::min(route.slice, body.size() - at);
+      std::size_t n = std::min(route.slice, size - at);
       if (at < route.stall_after) n = std::min(n, route.stall_after - at);
-      boost::asio::write(socket, boost::asio::buffer(chunk_of(body.substr(at, n), chunked)), ec);
+      const std::string_view bytes = route.generated_size > 0 ? std::string_view(generated).substr(0, n) : body.substr(at, n);
+      boost::asio::write(socket, boost::asio::buffer(chunk_of(bytes, chunked)), ec);
       at += n;
     }
     if (chunked && !ec) boost::asio::write(socket, boost::asio::buffer(std::string("0\r\n\r\n")), ec);
