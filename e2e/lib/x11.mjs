@@ -91,3 +91,10 @@ export async function saturatedPixels(env, path) {
     '-threshold', '40%', '-format', '%[fx:mean*w*h]', 'info:'], { env });
   return Math.round(Number(text.trim()));
 }
+
+/** The colour of pixel (x, y) of a PNG, as [r, g, b] (ImageMagick's `convert`). */
+export async function pixelAt(file, x, y) {
+  const text = await run('convert', [file, '-format', `%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]`,
+    '-crop', `1x1+${Math.round(x)}+${Math.round(y)}`, '+repage', 'info:-']);
+  return text.trim().split(',').map(Number);
+}

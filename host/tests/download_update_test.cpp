@@ -190,7 +190,7 @@ TEST_F(DownloadUpdate, ARedirectedDownloadKeepsTheNameOfTheAddressAsked) {
 TEST_F(DownloadUpdate, ARedirectToAnythingButHttpOrHttpsIsRefused) {
   const auto target = dir_ / "keys" / "local.run";
   write_file(target, installer_body(100));
-  for (const std::string location : {"file://" + target.string(), std::string("ftp://127.0.0.1/setup.run")}) {
+  for (const std::string& location : {"file://" + target.string(), std::string("ftp://127.0.0.1/setup.run")}) {
     server_.set("/dl/setup.run", redirect_to(location));
     EXPECT_EQ(download_update(deps(), server_.url("/dl/setup.run")).error(), "upgrade_download error!") << location;
   }

@@ -2,7 +2,7 @@ import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it } from "vitest";
 import type { HttpResponse } from "@/bridge";
-import { installFakeHost, uninstallFakeHost, type FakeHost } from "@/bridge/fakeHost";
+import { installFakeHost, uninstallFakeHost, type FakeHost } from "@test-support/fakeHost";
 import Upgrade from "@/pages/Upgrade";
 
 const NOTES = "1. 优化待处理事件的提醒\n2. 修复已知问题";

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { HttpRequest } from "@/bridge";
-import { installFakeHost, uninstallFakeHost, type FakeHostOptions } from "@/bridge/fakeHost";
+import { installFakeHost, uninstallFakeHost, type FakeHostOptions } from "@test-support/fakeHost";
 import { checkUpgrade, isNewerVersion } from "@/utils/upgrade_utils";
 
 describe("isNewerVersion", () => {

@@ -3,7 +3,7 @@
 // installer, and answers the call once when it ends (the answer is dropped if the calling page
 // has gone by then).
 #include "app/upgrade/download_update.h"
-#include "shell/command.h"
+#include "shell/bridge/command.h"
 
 namespace kestrova {
 

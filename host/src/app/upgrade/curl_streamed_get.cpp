@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/curl_handles.h"
+#include "shell/net/curl_handles.h"
 
 namespace kestrova::upgrade {
 namespace {

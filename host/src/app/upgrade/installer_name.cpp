@@ -3,7 +3,7 @@
 #include <cctype>
 #include <vector>
 
-#include "shell/curl_handles.h"
+#include "shell/net/curl_handles.h"
 
 namespace kestrova::upgrade {
 namespace {
