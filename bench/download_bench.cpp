@@ -1,4 +1,5 @@
-// The installer download end to end against a local plain-HTTP server: transfer, buffered
+// The installer download end to end against a local plain-HTTP server: the shared transfer
+// engine (each chunk handed to the downloading thread), buffered
 // writes, one progress report per chunk. Reports the throughput and how much the process's peak
 // memory grew while a large installer came in (it should stay near one chunk and the 8192-byte
 // buffer, whatever the size). The signature check is left out: it reads the file once more.
@@ -9,7 +10,7 @@
 
 #include "../host/tests/support/file_test_server.h"
 #include "../host/tests/support/temp_dir.h"
-#include "app/upgrade/curl_streamed_get.h"
+#include "app/upgrade/engine_streamed_get.h"
 #include "app/upgrade/download_update.h"
 
 namespace {
@@ -41,7 +42,8 @@ void installer_download(benchmark::State& state) {
   server.set("/setup.run", route);
   const kestrova::testing::TempDir dir("kestrova-bench");
   const AcceptAll accept_all;
-  const auto http = kestrova::upgrade::make_curl_streamed_get({}, "");
+  kestrova::TransferEngine engine{kestrova::TlsTrust{}};
+  const auto http = kestrova::upgrade::make_engine_streamed_get(engine, {});
   std::size_t events = 0;
   const kestrova::upgrade::DownloadDeps deps{
       .http = http.get(),

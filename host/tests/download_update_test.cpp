@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/commands/upgrade.h"
-#include "app/upgrade/curl_streamed_get.h"
+#include "app/upgrade/engine_streamed_get.h"
 #include "fakes/fake_app.h"
 #include "platform/start_program.h"
 #include "support/file_test_server.h"
@@ -111,7 +111,8 @@ class DownloadUpdate : public ::testing::Test {
   fs::path downloads_ = dir_ / "Downloads";
   testing::MinisignKey key_;
   std::unique_ptr<platform::InstallerSignatureCheck> check_;
-  std::unique_ptr<StreamedGet> http_ = make_curl_streamed_get(test_bounds, "");
+  TransferEngine engine_{TlsTrust{}};
+  std::unique_ptr<StreamedGet> http_ = make_engine_streamed_get(engine_, test_bounds);
   FileTestServer server_;
   std::mutex mutex_;
   std::vector<Progress> events_;
@@ -257,7 +258,8 @@ TEST_F(DownloadUpdate, WithoutADeclaredLengthEveryEventIs255AndNeverDone) {
   FileRoute no_length;
   no_length.declare_length = false;
   serve_signed("/dl/setup.run", installer_body(30'000), no_length);
-  ASSERT_TRUE(download_update(deps(), server_.url("/dl/setup.run")).has_value());
+  const auto result = download_update(deps(), server_.url("/dl/setup.run"));
+  ASSERT_TRUE(result.has_value()) << result.error() << " after " << events_.size() << " events";
   ASSERT_FALSE(events_.empty());
   for (const auto& e : events_) {
     EXPECT_EQ(e.percent, 255);
@@ -282,7 +284,7 @@ TEST_F(DownloadUpdate, TheDefaultNameServesAnAddressWithoutAPath) {
   EXPECT_EQ(saved(), std::vector<fs::path>{"Kestrova助手"});
 }
 
-TEST(CurlStreamedGet, TrustsTheExtraCaOnlyWhenGiven) {
+TEST(EngineStreamedGet, DownloadsOverVerifiedTlsWithTheEnginesTrust) {
   const std::string data = std::string(KESTROVA_TEST_DATA) + "/tls/";
   testing::HttpsTestServer server(data + "server_primary.pem", data + "server_primary.key");
   std::string body;
@@ -290,12 +292,16 @@ TEST(CurlStreamedGet, TrustsTheExtraCaOnlyWhenGiven) {
   const StreamedGetHandler handler{
       .on_head = [&](long status, std::optional<std::uint64_t> l) { return (length = l), status == 200; },
       .on_chunk = [&](std::span<const char> c) { return body.append(c.data(), c.size()), true; }};
-  const auto trusted = make_curl_streamed_get(test_bounds, data + "ca_primary.pem")->get(server.url("/big/5000"), handler);
+  TransferEngine trusting(TlsTrust{.extra_ca_pem = read_file(data + "ca_primary.pem"),
+                                   .extra_ca_host = "127.0.0.1",
+                                   .system_ca_file = {}});
+  const auto trusted = make_engine_streamed_get(trusting, test_bounds)->get(server.url("/big/100000"), handler);
   ASSERT_TRUE(trusted.has_value()) << trusted.error();
   EXPECT_EQ(*trusted, TransferEnd::completed);
-  EXPECT_EQ(body, std::string(5000, 'x'));
-  EXPECT_EQ(length, 5000u);
-  EXPECT_FALSE(make_curl_streamed_get(test_bounds, "")->get(server.url("/big/5000"), handler).has_value());
+  EXPECT_EQ(body, std::string(100000, 'x'));
+  EXPECT_EQ(length, 100000u);
+  TransferEngine system_only(TlsTrust{});
+  EXPECT_FALSE(make_engine_streamed_get(system_only, test_bounds)->get(server.url("/big/100000"), handler).has_value());
 }
 
 }  // namespace

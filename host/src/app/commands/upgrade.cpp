@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/commands/args.h"
-#include "app/upgrade/curl_streamed_get.h"
+#include "app/upgrade/engine_streamed_get.h"
 #include "build_settings.h"
 #include "platform/downloads_dir.h"
 #include "platform/start_program.h"
@@ -32,7 +32,10 @@ void upgrade_task_with(CommandCall call, upgrade::DownloadDeps deps) {
 void upgrade_task(CommandCall call) {
   static const std::unique_ptr<platform::InstallerSignatureCheck> signature =
       platform::make_installer_signature_check(build::update_public_key);
-  const auto http = upgrade::make_curl_streamed_get(upgrade::TransferBounds{}, build::extra_ca_file);
+  if (call.app == nullptr) return call.reply.fail(std::string(upgrade::download_failed_text));
+  // The host's shared transfers: the installer comes with the same time-outs, connection reuse
+  // and trust as every other request.
+  const auto http = upgrade::make_engine_streamed_get(call.app->transfers(), upgrade::TransferBounds{});
   upgrade_task_with(std::move(call), upgrade::DownloadDeps{
                                          .http = http.get(),
                                          .signature = signature.get(),
