@@ -26,9 +26,14 @@ function isMessage(item: WsMessage | WsReadError): item is WsMessage {
   return typeof (item as WsMessage).type === "string";
 }
 
+/** The channel as the client last announced it on the hub; undefined before any announcement. */
+export type ChannelStatus = "open" | "closed" | undefined;
+
 export class SocketClient {
   /** True from the start of an attempt until the connection is lost or the attempt fails. */
   _connected = false;
+  /** Set with every "onopen" and "onclose", so that a view subscribing later learns it too. */
+  status: ChannelStatus = undefined;
   _socket: WebSocketConnection | undefined;
   _reconnectTimer: ReturnType<typeof setTimeout> | undefined;
   _pingTimer: ReturnType<typeof setInterval> | undefined;
@@ -94,6 +99,7 @@ export class SocketClient {
     this._pingTimer = setInterval(() => {
       this.sendMessage({ type: "ping" }).catch(this._onerror);
     }, PING_INTERVAL_MS);
+    this.status = "open";
     socketHub.emit("onopen");
   }
 
@@ -123,6 +129,7 @@ export class SocketClient {
     console.log("ws 断开!");
     this._connected = false;
     this._reconnect();
+    this.status = "closed";
     socketHub.emit("onclose");
   }
 
@@ -130,6 +137,7 @@ export class SocketClient {
     console.error("ws 错误");
     this._connected = false;
     this._reconnect();
+    this.status = "closed";
     socketHub.emit("onclose");
   }
 
