@@ -32,6 +32,8 @@ export type ChannelStatus = "open" | "closed" | undefined;
 export class SocketClient {
   /** True from the start of an attempt until the connection is lost or the attempt fails. */
   _connected = false;
+  /** True while an attempt is under way, until it opens or fails. */
+  _opening = false;
   /** Set with every "onopen" and "onclose", so that a view subscribing later learns it too. */
   status: ChannelStatus = undefined;
   _socket: WebSocketConnection | undefined;
@@ -50,6 +52,7 @@ export class SocketClient {
   connect(): void {
     if (this._connected) return;
     this._connected = true;
+    this._opening = true;
     // Messages that arrive before the opening has been handled wait for it.
     let opened = false;
     const early: (WsMessage | WsReadError)[] = [];
@@ -59,12 +62,16 @@ export class SocketClient {
     };
     connectWebSocket(CHANNEL_ADDRESS, listener).then(
       (socket) => {
+        this._opening = false;
         this._socket = socket;
         this._onopen();
         opened = true;
         for (const item of early.splice(0)) this._onmessage(item);
       },
-      () => this._onerror(),
+      () => {
+        this._opening = false;
+        this._onerror();
+      },
     );
   }
 
@@ -78,6 +85,9 @@ export class SocketClient {
   }
 
   bindUser(): void {
+    // While an attempt is under way there is no connection to bind yet (or only the lost one):
+    // the opening binds with the login data it finds then.
+    if (this._opening) return;
     const data = bindStoreId();
     if (data === null) return;
     this.sendMessage({ type: "reception_login", data }).catch(this._onerror);
