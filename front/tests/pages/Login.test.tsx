@@ -242,6 +242,23 @@ describe("successful login", () => {
     expect(messageError).not.toHaveBeenCalled();
   });
 
+  // Windows share only storage: the settings page of the main window writes there, and the login
+  // page loaded long before (the program's start, or before an earlier login).
+  it.each([
+    [true, false],
+    [false, true],
+  ])("shows small as stored at login, not as read at start (read at start %s, stored %s)", async (atStart, nowStored) => {
+    runInAction(() => {
+      settingStore.floatingWindow = atStart;
+    });
+    const { host } = renderLogin();
+    localStorage.setItem("SETTING_STORE", JSON.stringify({ startOnWindows: false, floatingWindow: nowStored, voice: true }));
+    await fillAndSubmit("13812345678", "654321", true);
+    await waitFor(() => expect(host.ops("event.emit")).toHaveLength(1));
+    expect(host.windows.get("small")!.visible).toBe(nowStored);
+    expect(settingStore.floatingWindow).toBe(nowStored);
+  });
+
   it("goes on when the main window cannot be created", async () => {
     const { host } = renderLogin({ createWindow: () => "no display" });
     await fillAndSubmit("13812345678", "654321", true);
