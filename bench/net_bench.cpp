@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../host/tests/support/https_test_server.h"
-#include "shell/http_module.h"
+#include "shell/net/http_module.h"
 
 namespace {
 

@@ -11,7 +11,11 @@ export default defineConfig({
   base: "/",
   plugins: [react()],
   resolve: {
-    alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) },
+    alias: {
+      "@": fileURLToPath(new URL("./src", import.meta.url)),
+      // Test doubles live beside the tests, never in the production tree.
+      "@test-support": fileURLToPath(new URL("./tests/support", import.meta.url)),
+    },
   },
   build: {
     // The host embeds every file; large kit chunks are expected.

@@ -1,8 +1,10 @@
 // Calls for tests and demos under /__admin/ (loopback only, no login): push room events and
-// complaints, read what the app sent, steer the channel, play dead for a while, reset.
+// complaints, seed rows into a list, make an endpoint fail, read what the app sent, steer the
+// channel, play dead for a while, reset.
 import { ok } from './envelope.mjs';
 import { DEMO_STORE_ID, EVENT_TYPE_NAMES } from './state.mjs';
 import { now_seconds, format_date } from './time.mjs';
+import { MAX_SEED, SEED_LISTS, seed_rows } from './seed.mjs';
 
 const GOODS = [
   ['矿泉水', 2],
@@ -69,6 +71,35 @@ function push_complaint(svc, body) {
   return done({ complaint, delivered });
 }
 
+function seed(svc, body) {
+  if (!SEED_LISTS.includes(body.list)) return fail(400, `list must be one of ${SEED_LISTS.join(', ')}`);
+  const count = int_or(body.count, NaN);
+  if (!(count >= 1 && count <= MAX_SEED)) return fail(400, `count must be 1 to ${MAX_SEED}`);
+  const fields = body.fields ?? {};
+  if (typeof fields !== 'object' || Array.isArray(fields)) return fail(400, 'fields must be an object');
+  const ids = seed_rows(svc.state, body.list, count, fields);
+  svc.console_line(`已添加 ${count} 行到 ${body.list}`);
+  return done({ list: body.list, ids });
+}
+
+// The next `times` requests to `path` (any method) fail: with HTTP `status` (400 or above) and an
+// envelope of that code, or with HTTP 200 and an envelope `code` other than 200; `message` is the
+// envelope's message either way.
+function arm_failure(svc, body) {
+  if (typeof body.path !== 'string' || !body.path.startsWith('/')) return fail(400, 'path must start with /');
+  const times = int_or(body.times, 1);
+  if (!(times >= 1 && times <= 1000)) return fail(400, 'times must be 1 to 1000');
+  const status = int_or(body.status, undefined);
+  const code = int_or(body.code, undefined);
+  if ((status === undefined) === (code === undefined)) return fail(400, 'give either status or code');
+  if (status !== undefined && !(status >= 400 && status <= 599)) return fail(400, 'status must be 400 to 599');
+  if (code !== undefined && (Number.isNaN(code) || code === 200)) return fail(400, 'code must be a number other than 200');
+  if (body.message !== undefined && typeof body.message !== 'string') return fail(400, 'message must be text');
+  const failure = { times, status: status ?? 200, code: code ?? status, message: body.message ?? '模拟的失败' };
+  svc.failures.set(body.path, failure);
+  return done({ path: body.path, ...failure });
+}
+
 const since = (list, query) => {
   const after = int_or(query.since, 0);
   return list.filter((x) => x.seq > after);
@@ -81,6 +112,15 @@ export async function handle_admin(svc, method, name, body, query) {
       return push_event(svc, body);
     case 'POST push-complaint':
       return push_complaint(svc, body);
+    case 'POST seed':
+      return seed(svc, body);
+    case 'POST fail':
+      return arm_failure(svc, body);
+    case 'GET fail':
+      return done(Object.fromEntries(svc.failures));
+    case 'DELETE fail':
+      svc.failures.clear();
+      return done();
     case 'GET requests': {
       let list = since(svc.requests, query);
       if (typeof query.path === 'string') list = list.filter((r) => r.path === query.path);
@@ -114,6 +154,7 @@ export async function handle_admin(svc, method, name, body, query) {
     }
     case 'POST reset':
       svc.reset_state();
+      svc.failures.clear();
       svc.requests = [];
       svc.channel.clear_frames();
       svc.stall_http_until = 0;

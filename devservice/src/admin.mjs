@@ -5,6 +5,8 @@
 //   node devservice/src/admin.mjs requests [--path /reception/eventList] | frames | connections
 //   node devservice/src/admin.mjs drop-ws [--terminate] | stall --ms 15000 [--target http|ws|both]
 //   node devservice/src/admin.mjs reset | sms-code | expire-tokens | set-version --version 1.0.4 [--des TEXT] [--url URL]
+//   node devservice/src/admin.mjs seed --list events --count 40
+//   node devservice/src/admin.mjs fail --path /reception/eventList [--times 2] (--status 503 | --code 50010) [--message TEXT]
 // Options: --url https://127.0.0.1:8443 (the service) and --ca FILE (its test CA; default
 // build/devservice-ca/ca.pem of this repository).
 import fs from 'node:fs';
@@ -28,6 +30,12 @@ const COMMANDS = {
   'sms-code': () => ['GET', 'sms-code'],
   'expire-tokens': () => ['POST', 'expire-tokens', {}],
   'set-version': (v) => ['POST', 'version', compact({ version: v.version, des: v.des, url: v.url })],
+  seed: (v) => ['POST', 'seed', compact({ list: v.list, count: num(v.count) })],
+  fail: (v) => [
+    'POST',
+    'fail',
+    compact({ path: v.path, times: num(v.times), status: num(v.status), code: num(v.code), message: v.message }),
+  ],
 };
 
 // Login tokens stay off the console: the header shows only whether one was sent.
@@ -96,6 +104,12 @@ async function main() {
       target: { type: 'string' },
       version: { type: 'string' },
       des: { type: 'string' },
+      list: { type: 'string' },
+      count: { type: 'string' },
+      times: { type: 'string' },
+      status: { type: 'string' },
+      code: { type: 'string' },
+      message: { type: 'string' },
     },
     strict: true,
   });

@@ -166,6 +166,8 @@ export async function startDevService(options = {}) {
     stall_http_until: 0,
     stall_ws_until: 0,
     stall_waiters: new Set(),
+    // path -> {times, status, code, message}: failures armed by the admin call "fail".
+    failures: new Map(),
     state: null,
     channel: null,
     base_url: '',
@@ -350,6 +352,12 @@ export async function startDevService(options = {}) {
     }
     if (body_error) {
       send_json(res, 400, envelope_of(400, '请求体不是有效的 JSON 对象'));
+      return;
+    }
+    const failure = svc.failures.get(pathname);
+    if (failure) {
+      if (--failure.times <= 0) svc.failures.delete(pathname);
+      send_json(res, failure.status, envelope_of(failure.code, failure.message));
       return;
     }
 

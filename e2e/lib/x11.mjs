@@ -84,6 +84,13 @@ export async function screenshot(env, dir, fileName, crop) {
   return path;
 }
 
+/** The colour of pixel (x, y) of a PNG, as [r, g, b] (ImageMagick's `convert`). */
+export async function pixelAt(file, x, y) {
+  const text = await run('convert', [file, '-format', `%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]`,
+    '-crop', `1x1+${Math.round(x)}+${Math.round(y)}`, '+repage', 'info:-']);
+  return text.trim().split(',').map(Number);
+}
+
 /**
  * The pixels of a PNG file as ImageMagick decodes them: { width, height, rgb(x, y) -> [r, g, b] }.
  * The file's alpha, if any, is flattened away: screenshots of the root window are opaque.

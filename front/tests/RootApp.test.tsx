@@ -1,7 +1,7 @@
 import { render } from "@testing-library/react";
 import { StrictMode } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost } from "@/bridge/fakeHost";
+import { installFakeHost } from "@test-support/fakeHost";
 import RootApp from "@/RootApp";
 import { socketClient } from "@/socket";
 

@@ -18,7 +18,7 @@ import {
   type WsReadError,
 } from "@/bridge";
 import { call } from "@/bridge/host";
-import { installFakeHost } from "@/bridge/fakeHost";
+import { installFakeHost } from "@test-support/fakeHost";
 
 async function rejection(p: Promise<unknown>): Promise<unknown> {
   try {

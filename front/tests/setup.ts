@@ -1,7 +1,7 @@
 import "@testing-library/jest-dom/vitest";
 import { cleanup } from "@testing-library/react";
 import { afterEach } from "vitest";
-import { uninstallFakeHost } from "@/bridge/fakeHost";
+import { uninstallFakeHost } from "@test-support/fakeHost";
 
 // The UI kits ask for media queries that jsdom does not answer.
 if (!window.matchMedia) {
@@ -16,6 +16,17 @@ if (!window.matchMedia) {
       removeEventListener: () => undefined,
       dispatchEvent: () => false,
     }) as MediaQueryList;
+}
+
+// jsdom has no ResizeObserver; the kit's collapsible panels and buttons observe their size.
+if (!("ResizeObserver" in window)) {
+  class NoResizeObserver {
+    observe(): void {}
+    unobserve(): void {}
+    disconnect(): void {}
+  }
+  (window as unknown as { ResizeObserver: unknown }).ResizeObserver = NoResizeObserver;
+  (globalThis as unknown as { ResizeObserver: unknown }).ResizeObserver = NoResizeObserver;
 }
 
 // jsdom has no canvas; Semi UI's animation dependency draws on one as soon as it is imported.

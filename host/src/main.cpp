@@ -10,7 +10,7 @@
 #include "app/tray/tray_event.h"
 #include "app/tray/tray_menu.h"
 #include "shell/host.h"
-#include "shell/websocket_plugin.h"
+#include "shell/net/websocket_plugin.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "asset_fixture_table.h"
-#include "shell/brotli_decode.h"
-#include "shell/mime_type.h"
-#include "shell/percent_decode.h"
+#include "shell/assets/brotli_decode.h"
+#include "shell/assets/mime_type.h"
+#include "shell/assets/percent_decode.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/asset_protocol.h"
+#include "shell/assets/asset_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "asset_fixture_table.h"
-#include "shell/brotli_decode.h"
+#include "shell/assets/brotli_decode.h"
 
 namespace kestrova {
 namespace {

@@ -1,6 +1,6 @@
 // Runs the injected page script under Node with a small stand-in for the web view's window,
 // document and message handler, and checks what pages rely on.
-#include "shell/bridge_script.h"
+#include "shell/bridge/bridge_script.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/http_module.h"
+#include "shell/net/http_module.h"
 
 #include <gtest/gtest.h>
 

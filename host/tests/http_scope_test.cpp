@@ -1,4 +1,4 @@
-#include "shell/http_scope.h"
+#include "shell/net/http_scope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/open_rule.h"
+#include "shell/bridge/open_rule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/page_router.h"
+#include "shell/bridge/page_router.h"
 
 #include <gtest/gtest.h>
 

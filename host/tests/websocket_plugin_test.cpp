@@ -1,4 +1,4 @@
-#include "shell/websocket_plugin.h"
+#include "shell/net/websocket_plugin.h"
 
 #include <gtest/gtest.h>
 

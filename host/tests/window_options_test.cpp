@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/window_definition.h"
+#include "shell/window/window_definition.h"
 
 namespace kestrova {
 namespace {

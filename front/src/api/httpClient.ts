@@ -36,10 +36,15 @@ function isFormData(body: unknown): body is FormData {
   return typeof FormData !== "undefined" && body instanceof FormData;
 }
 
+/** The form's text fields. A file cannot travel through the host's form body (it would arrive as
+ *  its name only), so a form holding one is refused before anything is sent. */
 function formPayload(form: FormData): Record<string, string> {
   const payload: Record<string, string> = {};
   form.forEach((value, key) => {
-    payload[key] = typeof value === "string" ? value : value.name;
+    if (typeof value !== "string") {
+      throw new Error(`form field "${key}" holds a file: file uploads are not supported by this client`);
+    }
+    payload[key] = value;
   });
   return payload;
 }
@@ -92,6 +97,10 @@ export class HttpClient {
     const { params, headers: extraHeaders, ...passThrough } = options;
     let target = path;
     if (method === "GET" && params !== undefined) target += "?" + stringifyQuery(params);
+    let requestBody: HttpBody | undefined;
+    if (method !== "GET" && body !== undefined) {
+      requestBody = form ? { type: "Form", payload: formPayload(body) } : { type: "Json", payload: body };
+    }
 
     // Held until the restore has settled, so the request carries the restored header.
     await restoreSettled;
@@ -99,19 +108,15 @@ export class HttpClient {
     const headers: Record<string, string> = { ...this.defaults.headers, ...extraHeaders };
     if (method !== "GET" && !form) headers["Content-Type"] = "application/json";
 
-    const request = { ...this.defaults, method, ...passThrough, headers };
-    let requestBody: HttpBody | undefined;
-    if (method !== "GET" && body !== undefined) {
-      requestBody = form ? { type: "Form", payload: formPayload(body) } : { type: "Json", payload: body };
-    }
+    // The defaults, then the method, then every other member of the options (no endpoint passes
+    // one), then the headers; the host reads what it knows and ignores the rest.
+    const { baseURL, ...request } = { ...this.defaults, method, ...passThrough, headers };
 
     // A failed transfer rejects here with the host's error text.
     const response = await httpRequest<unknown>({
-      method: request.method,
-      url: request.baseURL + target,
-      headers,
+      ...request,
+      url: baseURL + target,
       body: requestBody,
-      timeout: request.timeout,
       responseType: "Text",
     });
     const parsed = parseBody(response);

@@ -2,7 +2,7 @@
 export { httpClient, HttpClient, LOGIN_STORAGE_KEY, setAuthToken } from "./httpClient";
 export type { HttpDefaults, RequestOptions } from "./httpClient";
 export { HttpError } from "./httpError";
-export { encodeQueryValue, stringifyQuery } from "./stringifyQuery";
+export { stringifyQuery } from "./stringifyQuery";
 export { showError } from "./showError";
 export * from "./endpoints";
 export type * from "./types";

@@ -1,25 +1,12 @@
 // Query text in the "brackets" array format: time[]=1&time[]=2, a[b]=1.
 
-const HEX = "0123456789ABCDEF";
-const utf8 = new TextEncoder();
+// A lone surrogate (half of a pair, as a cut paste can leave it) has no UTF-8 form; it is sent
+// as U+FFFD rather than failing the request.
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
 
-// Kept as they stand: A-Z a-z 0-9 - _ . ! ~ * ' ( )
-function unreserved(byte: number): boolean {
-  return (
-    (byte >= 0x41 && byte <= 0x5a) ||
-    (byte >= 0x61 && byte <= 0x7a) ||
-    (byte >= 0x30 && byte <= 0x39) ||
-    "-_.!~*'()".includes(String.fromCharCode(byte))
-  );
-}
-
-/** Percent-encodes every UTF-8 byte outside the unreserved set, with upper-case hex digits. */
-export function encodeQueryValue(text: string): string {
-  let out = "";
-  for (const byte of utf8.encode(text)) {
-    out += unreserved(byte) ? String.fromCharCode(byte) : "%" + HEX[byte >> 4] + HEX[byte & 15];
-  }
-  return out;
+/** Every UTF-8 byte outside A-Z a-z 0-9 - _ . ! ~ * ' ( ) as "%" and two upper-case hex digits. */
+function encodeValue(text: string): string {
+  return encodeURIComponent(text.replace(LONE_SURROGATE, "\uFFFD"));
 }
 
 function valueText(value: unknown): string {
@@ -43,7 +30,7 @@ function append(parts: string[], name: string, value: unknown): void {
     }
     return;
   }
-  parts.push(`${name}=${encodeQueryValue(valueText(value))}`);
+  parts.push(`${name}=${encodeValue(valueText(value))}`);
 }
 
 /** Turns a record of query parameters into query text without the leading "?". Absent and null

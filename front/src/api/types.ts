@@ -1,5 +1,5 @@
-// Shapes of what the hotel service answers and of the login data kept in local storage.
-// Only the members the pages read are named; the service may send more.
+// Shapes shared by every endpoint: the envelope, the stored login data and the two paged forms.
+// The records and request fields of each endpoint live beside it, in endpoints/<domain>.ts.
 
 /** The JSON object every service answer carries as its body. */
 export interface ApiEnvelope<T = unknown> {
@@ -9,14 +9,17 @@ export interface ApiEnvelope<T = unknown> {
   data: T;
 }
 
+/** The hotel's store as the service numbers it. */
+export type StoreId = number | string;
+
 export interface UserInfo {
-  store_id: number | string;
+  store_id: StoreId;
   store_name: string;
   uuid: string;
 }
 
 export interface StoreRef {
-  store_id: number | string;
+  store_id: StoreId;
 }
 
 /** Stored whole, as JSON, under the local-storage key "userInfo". */
@@ -28,122 +31,51 @@ export interface LoginData {
   store: StoreRef;
 }
 
-/** A list paged by `page` and `limit`. */
+/** `store_id` as a request carries it: the stored login's, or undefined without a login (the
+ *  client then leaves it out). The key is required so that no caller forgets it. */
+export interface StoreScoped {
+  store_id: StoreId | undefined;
+}
+
+/** A list paged by `page` and `limit` answers with this `data`. */
 export interface PageData<T> {
   data: T[];
   total: number;
 }
 
-/** A list paged by `page` and `page_size`. */
+/** A list paged by `page` and `page_size` answers with this `data`. */
 export interface PageRows<T> {
   rows: T[];
   total: number;
 }
 
-export interface VersionInfo {
-  version: string;
-  des: string;
-  url: string;
+/** Request fields of a list paged by `page` and `limit`. */
+export interface LimitPaging extends StoreScoped {
+  page: number;
+  limit: number;
 }
 
-export interface OssCredentials {
-  AccessKeyId: string;
-  AccessKeySecret: string;
-  SecurityToken: string;
+/** Request fields of a list paged by `page` and `page_size`. A page change also sends `limit`
+ *  with the same value. */
+export interface PageSizePaging extends StoreScoped {
+  page: number;
+  page_size: number;
+  limit?: number;
 }
 
-export interface RoomRef {
-  id: number | string;
-  mac: string;
-  room_code: string;
-}
+/** A range of two Unix-second values, start first (sent as time[]=a&time[]=b). */
+export type UnixRange = [number, number];
 
-export interface FloorRooms {
-  floor: string | number;
-  list: RoomRef[];
-}
+/** A range of two "yyyy-MM-dd hh:mm" texts, start first. */
+export type TextRange = [string, string];
 
-export interface Remind {
-  id: number;
-  room_codes: string;
-  /** Unix seconds as received; pages may replace it by its display text. */
-  send_time: number | string;
-  out_num: number;
-  continue_num: number;
-  delay_num: number;
-  user_name: string;
-  /** 0 waiting to be sent, 1 sent, 2 cancelled. */
-  status: number;
-}
+/** The answer of a change whose caller shows the envelope's `message` or only checks `code`. */
+export type Done = unknown;
 
-export interface RemindResponse {
-  id: number;
-  room_code: string;
-  response_at: number;
-  /** 0 no answer, 1 check-out, 2 stay extension, 3 late check-out. */
-  response_status: number;
-}
-
-export interface Notice {
-  id: number;
-  title: string;
-  content: string;
-  is_release: number;
-  is_enable: number;
-}
-
-export interface NoticeDetail {
-  title: string;
-  content: string;
-  room_detail: string;
-  room_info: { room_id: number | string }[];
-}
-
-export type VipType = "wz" | "gy" | "my" | "js" | "hz" | "sy" | "qt";
-
-export interface VipCustomer {
-  vip_customer_id: number | string;
-  vip_customer_name: string;
-  start_time: string;
-  end_time: string;
-  /** 1 pictures with a spoken text, 0 a video. */
-  video_status: number;
-  vip_type: VipType | string;
-}
-
-export interface VipCustomerInfo {
-  vip_customer_name: string;
-  vip_type: VipType | string;
-  start_time: string;
-  end_time: string;
-  video_status: number;
-  voice: string;
-  pics: string;
-  video_url: string;
-}
-
-export interface VipOption {
-  vip_customer_id: number | string;
-  vip_customer_name: string;
-}
-
-export interface CheckinRecord {
-  vip_customer_name: string;
-  start_time: string;
-  end_time: string;
-  room_code: string;
-  create_time: string;
-  room_id: number | string;
-}
-
-export interface ComplaintInfo {
-  complain_no: string;
-  room_code: string;
-  create_time: number | string;
-  is_handle: number;
-  handle_time: number | string;
-  complain_replay: string;
-}
-
-/** Request fields of an endpoint: query parameters for GET, the JSON body otherwise. */
-export type Fields = Record<string, unknown>;
+export type * from "./endpoints/signIn";
+export type * from "./endpoints/rooms";
+export type * from "./endpoints/complaints";
+export type * from "./endpoints/reminders";
+export type * from "./endpoints/announcements";
+export type * from "./endpoints/checkins";
+export type * from "./endpoints/uploads";

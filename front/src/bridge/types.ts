@@ -87,6 +87,8 @@ export interface HttpRequest {
   /** Whole seconds, as the host reads a bare number. */
   timeout?: number;
   responseType?: "Text";
+  /** Any other member reaches the host unchanged. */
+  [member: string]: unknown;
 }
 
 export interface HttpResponse<T = unknown> {

@@ -2,7 +2,6 @@
 // message type the service pushes share one name space.
 
 // `any` so that stores can register handlers typed for the frames they expect.
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
 export type HubMethod = (data?: any) => void;
 
 export interface HubListener {

@@ -3,12 +3,13 @@
 import { createContext, useContext } from "react";
 import { action, flow, makeObservable, observable } from "mobx";
 import { currentWindowLabel } from "@/bridge";
-import { getComplainList } from "@/api/endpoints";
+import { getComplainList, type ComplainListRequest } from "@/api/endpoints";
 import { socketClient } from "@/socket";
 import { globalVar } from "@/utils/globalVar";
 import { COMPLAINT_PROMPT_SOUND, MESSAGE_SOUND, TwoPartAlert } from "./alertPlayer";
 import { settingStore } from "./setting";
-import { storedStoreId } from "./storeId";
+import { LatestLoad } from "@/utils/latestLoad";
+import { storedStoreId } from "@/utils/login";
 import { extraFields, pushedRecord, type Complaint } from "./types";
 
 export type { Complaint };
@@ -25,6 +26,7 @@ export class ComplaintStore {
   /** Total count reported by the last load. */
   paging = 0;
   readonly _callVoice = new AlertPlayer();
+  private readonly loads = new LatestLoad();
 
   constructor() {
     makeObservable(this, {
@@ -51,13 +53,21 @@ export class ComplaintStore {
     if (settingStore.voice) this._callVoice.play();
   }
 
-  /** Loads one page (page 1, globalVar.pageRows rows unless `extra` says otherwise). */
+  /** Loads one page (page 1, globalVar.pageRows rows unless `extra` says otherwise). Of
+   *  overlapping loads the newest started wins. */
   loadComplainList = flow(function* (
     this: ComplaintStore,
-    extra: Record<string, unknown> = {},
+    extra: Partial<ComplainListRequest> = {},
   ): Generator<Promise<unknown>, void, unknown> {
-    const request = { page: 1, limit: globalVar.pageRows, store_id: storedStoreId(), ...extraFields(extra) };
-    const envelope = (yield getComplainList(request)) as { data: { data: Complaint[]; total: number } };
+    const isLatest = this.loads.begin();
+    const request: ComplainListRequest = {
+      page: 1,
+      limit: globalVar.pageRows,
+      store_id: storedStoreId(),
+      ...extraFields<ComplainListRequest>(extra),
+    };
+    const envelope = (yield getComplainList(request)) as Awaited<ReturnType<typeof getComplainList>>;
+    if (!isLatest()) return;
     const { data: rows, total } = envelope.data;
     this.paging = total;
     this.complainList = rows;

@@ -3,11 +3,13 @@
 import { createContext, useContext } from "react";
 import { action, flow, makeObservable, observable, reaction } from "mobx";
 import { currentWindowLabel, emit } from "@/bridge";
-import { getEventList } from "@/api/endpoints";
+import { getEventList, type PendingEventsRequest } from "@/api/endpoints";
+import type { ApiEnvelope } from "@/api/types";
 import { socketClient } from "@/socket";
 import { MESSAGE_SOUND, ROOM_VOICE_SOUND, TwoPartAlert } from "./alertPlayer";
 import { settingStore } from "./setting";
-import { storedStoreId } from "./storeId";
+import { LatestLoad } from "@/utils/latestLoad";
+import { storedStoreId } from "@/utils/login";
 import { extraFields, pushedRecord, type RoomEvent } from "./types";
 
 export type { RoomEvent };
@@ -42,6 +44,7 @@ export class RoomEventStore {
   unRead: number[] = zeroCounts();
   readonly _callVoice = new AlertPlayer();
   private readonly isLayout: boolean;
+  private readonly loads = new LatestLoad();
 
   constructor() {
     makeObservable(this, {
@@ -84,16 +87,25 @@ export class RoomEventStore {
     if (this.isLayout && settingStore.voice) this._callVoice.play();
   }
 
-  /** Reloads the pending list; rejects with the service's error, keeping the previous state. */
+  /**
+   * Reloads the pending list; rejects with the service's error, keeping the previous state. Of
+   * overlapping loads the newest started wins: an older answer arriving later changes nothing
+   * (neither the list nor the counters).
+   */
   loadProcessingList = flow(function* (
     this: RoomEventStore,
-    extra: Record<string, unknown> = {},
+    extra: Partial<PendingEventsRequest> = {},
   ): Generator<Promise<unknown>, void, unknown> {
-    const request = { is_handle: 0, store_id: storedStoreId(), ...extraFields(extra) };
-    const envelope = (yield getEventList(request)) as { data: RoomEvent[] };
+    const isLatest = this.loads.begin();
+    const request: PendingEventsRequest = {
+      is_handle: 0,
+      store_id: storedStoreId(),
+      ...extraFields<PendingEventsRequest>(extra),
+    };
+    const envelope = (yield getEventList(request)) as ApiEnvelope<RoomEvent[]>;
+    if (!isLatest()) return;
     const rows = envelope.data;
-    const count = rows.length;
-    this.allUnRead = count;
+    this.allUnRead = rows.length;
     this.unRead = zeroCounts();
     this.processingList = rows;
   });

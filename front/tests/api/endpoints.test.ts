@@ -1,6 +1,6 @@
 import { afterEach, expect, it, vi } from "vitest";
 import type { HttpRequest } from "@/bridge";
-import { installFakeHost } from "@/bridge/fakeHost";
+import { installFakeHost } from "@test-support/fakeHost";
 
 type Endpoints = typeof import("@/api/endpoints");
 

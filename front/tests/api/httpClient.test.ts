@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { HttpRequest, HttpResponse } from "@/bridge";
-import { installFakeHost, type CommandHandler, type FakeHost } from "@/bridge/fakeHost";
+import { installFakeHost, type CommandHandler, type FakeHost } from "@test-support/fakeHost";
 
 type Api = typeof import("@/api/httpClient") & typeof import("@/api/httpError");
 
@@ -103,6 +103,44 @@ describe("requests as handed to the host", () => {
     await api.httpClient.get("/b");
     expect(requests[0].headers).toEqual({ "User-Agent": "other", "X-Extra": "1" });
     expect(requests[1].headers).toEqual({ "User-Agent": navigator.userAgent });
+  });
+
+  it("passes every other member of the options to the host unchanged, over the defaults", async () => {
+    const { api, requests } = await load();
+    await api.httpClient.get("/a", { params: { id: 1 }, timeout: 30, connectTimeout: 2, proxy: { all: "x" } });
+    expect(requests[0]).toEqual({
+      method: "GET",
+      url: `${BASE}/a?id=1`,
+      headers: { "User-Agent": navigator.userAgent },
+      timeout: 30,
+      connectTimeout: 2,
+      proxy: { all: "x" },
+      responseType: "Text",
+    });
+    expect(requests[0]).not.toHaveProperty("params");
+    expect(requests[0]).not.toHaveProperty("baseURL");
+  });
+
+  it("sends a form's text fields as a form body without Content-Type", async () => {
+    const { api, requests } = await load();
+    const form = new FormData();
+    form.append("name", "lobby");
+    await api.httpClient.post("/f", form);
+    expect(requests[0].body).toEqual({ type: "Form", payload: { name: "lobby" } });
+    expect(requests[0].headers).not.toHaveProperty("Content-Type");
+  });
+
+  it("refuses a form holding a file with a clear error and sends nothing", async () => {
+    const { api, requests } = await load();
+    const form = new FormData();
+    form.append("name", "lobby");
+    form.append("img", new File(["png"], "lobby.png", { type: "image/png" }));
+    const reason = await rejection(api.httpClient.post("/f", form));
+    expect(reason).toBeInstanceOf(Error);
+    expect(String((reason as Error).message)).toMatch(/"img" holds a file/);
+    expect(reason).not.toBeInstanceOf(api.HttpError);
+    await settle();
+    expect(requests).toEqual([]);
   });
 
   it("writes the token after Bearer without a blank and ignores an empty one", async () => {

@@ -18,6 +18,8 @@ describe("stringifyQuery", () => {
     ["records inside lists", { rooms: [{ id: 1, code: "1 01" }] }, "rooms[][id]=1&rooms[][code]=1%2001"],
     ["numeric keys of a record", { m: { "5": "x", k: "y" } }, "m[]=x&m[k]=y"],
     ["empty text is kept", { q: "" }, "q="],
+    ["a four-byte character", { e: "😀" }, "e=%F0%9F%98%80"],
+    ["a lone surrogate becomes U+FFFD instead of failing", { s: "a\uD800b", t: "\uDC00" }, "s=a%EF%BF%BDb&t=%EF%BF%BD"],
   ])("%s", (_case, params, expected) => {
     expect(stringifyQuery(params)).toBe(expected);
   });

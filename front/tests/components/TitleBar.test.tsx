@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { createMemoryRouter, RouterProvider } from "react-router-dom";
 import { beforeEach, describe, expect, it } from "vitest";
-import { installFakeHost, type FakeHost } from "@/bridge/fakeHost";
+import { installFakeHost, type FakeHost } from "@test-support/fakeHost";
 import TitleBar from "@/components/TitleBar";
 import maximizePicture from "@/components/TitleBar/images/maximize.svg";
 import restorePicture from "@/components/TitleBar/images/restore.svg";

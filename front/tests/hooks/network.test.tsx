@@ -1,6 +1,6 @@
 import { render } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "@/bridge/fakeHost";
+import { installFakeHost, type FakeHost } from "@test-support/fakeHost";
 import { useNetwork } from "@/hooks/network";
 import { socketHub, type SocketClient } from "@/socket";
 

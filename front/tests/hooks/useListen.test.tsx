@@ -1,6 +1,6 @@
 import { act, render, waitFor } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import { installFakeHost } from "@/bridge/fakeHost";
+import { installFakeHost } from "@test-support/fakeHost";
 import { useAsyncEffect } from "@/hooks/useAsyncEffect";
 import { useListen } from "@/hooks/useListen";
 

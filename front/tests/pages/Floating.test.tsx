@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Monitor } from "@/bridge";
-import { installFakeHost, type FakeHost, type FakeHostOptions } from "@/bridge/fakeHost";
+import { installFakeHost, type FakeHost, type FakeHostOptions } from "@test-support/fakeHost";
 import Floating from "@/pages/Floating";
 import { correctedPosition } from "@/pages/Floating/keepOnScreen";
 import { openMainWindow } from "@/pages/Floating/openMainWindow";

@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import { runInAction } from "mobx";
 import { createMemoryRouter, RouterProvider } from "react-router-dom";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakeHost, type FakeHost } from "@/bridge/fakeHost";
+import { installFakeHost, type FakeHost } from "@test-support/fakeHost";
 import Layout from "@/pages/Layout";
 import ComplaintMenuLabel from "@/pages/Layout/ComplaintMenuLabel";
 import PendingMenuLabel from "@/pages/Layout/PendingMenuLabel";

@@ -7,7 +7,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { httpClient } from "@/api";
 import type { HttpRequest, HttpResponse } from "@/bridge";
 import { DRAG_REGION_ATTRIBUTE } from "@/bridge";
-import { installFakeHost, type CommandHandler, type FakeHost } from "@/bridge/fakeHost";
+import { installFakeHost, type CommandHandler, type FakeHost } from "@test-support/fakeHost";
 import { config } from "@/config";
 import Login from "@/pages/Login";
 import { socketClient, socketHub } from "@/socket";

@@ -4,7 +4,7 @@ import userEvent from "@testing-library/user-event";
 import { runInAction } from "mobx";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { HttpRequest, HttpResponse } from "@/bridge";
-import { installFakeHost, type CommandHandler, type FakeHost } from "@/bridge/fakeHost";
+import { installFakeHost, type CommandHandler, type FakeHost } from "@test-support/fakeHost";
 import Settings from "@/pages/Settings";
 import { settingStore } from "@/store/setting";
 import { checkUpgrade } from "@/utils/upgrade_utils";

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost, type FakeHostOptions } from "@/bridge/fakeHost";
+import { installFakeHost, type FakeHost, type FakeHostOptions } from "@test-support/fakeHost";
 
 type SocketModule = typeof import("@/socket");
 

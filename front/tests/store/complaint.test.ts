@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import { installFakeHost } from "@/bridge/fakeHost";
+import { installFakeHost } from "@test-support/fakeHost";
 import { howlFor, resetHowls } from "./fakeHowl";
 
 vi.mock("howler", () => import("./fakeHowl"));
@@ -79,4 +79,18 @@ it("a failed load rejects and keeps the list and the total", async () => {
   api.getComplainList.mockRejectedValue("Error: 服务器错误");
   await expect(store.loadComplainList()).rejects.toBe("Error: 服务器错误");
   expect([store.paging, store.complainList.map((c) => c.id)]).toEqual([1, [6, 5]]);
+});
+
+it("of two loads under way the newer one wins, even when the older is answered last", async () => {
+  const { store } = await load();
+  const answers: ((value: unknown) => void)[] = [];
+  api.getComplainList.mockImplementation(() => new Promise((resolve) => answers.push(resolve)));
+  const older = store.loadComplainList();
+  const newer = store.loadComplainList({ is_handle: 2 });
+  answers[1]({ data: { data: [complaint(7)], total: 1 } });
+  await newer;
+  answers[0]({ data: { data: [complaint(5), complaint(6)], total: 42 } });
+  await older;
+  expect(store.complainList.map((c) => c.id)).toEqual([7]);
+  expect(store.paging).toBe(1);
 });

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "@/bridge/fakeHost";
+import { installFakeHost, type FakeHost } from "@test-support/fakeHost";
 import { howlFor, resetHowls } from "./fakeHowl";
 
 vi.mock("howler", () => import("./fakeHowl"));
@@ -197,7 +197,7 @@ it("a failed load rejects with the error and keeps list and counters", async () 
   expect([store.allUnRead, store.unRead, store.processingList.map((e) => e.id)]).toEqual([1, [0, 0, 0, 1, 0, 0], [1]]);
 });
 
-it("of two loads under way, the one answered last wins", async () => {
+it("of two loads under way the newer one wins, whichever is answered last", async () => {
   const { store } = await load();
   const answers: ((value: unknown) => void)[] = [];
   api.getEventList.mockImplementation(() => new Promise((resolve) => answers.push(resolve)));
@@ -207,6 +207,17 @@ it("of two loads under way, the one answered last wins", async () => {
   await second;
   answers[0]({ data: [event(1, 0), event(3, 0)] });
   await first;
-  expect(store.processingList.map((e) => e.id)).toEqual([1, 3]);
-  expect(store.allUnRead).toBe(2);
+  expect(store.processingList.map((e) => e.id)).toEqual([2]);
+  expect(store.allUnRead).toBe(1);
+
+  // The older answer arriving first is overtaken by the newer one as usual.
+  const third = store.loadProcessingList();
+  const fourth = store.loadProcessingList({ room_code: "104" });
+  answers[2]({ data: [event(5, 0), event(6, 0)] });
+  await third;
+  expect(store.processingList.map((e) => e.id)).toEqual([2]);
+  answers[3]({ data: [event(4, 0)] });
+  await fourth;
+  expect(store.processingList.map((e) => e.id)).toEqual([4]);
+  expect(store.allUnRead).toBe(1);
 });

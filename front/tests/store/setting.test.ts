@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { makeAutoObservable } from "mobx";
-import { installFakeHost, type FakeHostOptions } from "@/bridge/fakeHost";
+import { installFakeHost, type FakeHostOptions } from "@test-support/fakeHost";
 
 type SettingModule = typeof import("@/store/setting");
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "shell/json.h"
-#include "shell/windows.h"
+#include "shell/window/windows.h"
 
 namespace kestrova {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/command.h"
+#include "shell/bridge/command.h"
+#include "shell/bridge/plugin.h"
 #include "shell/host_config.h"
-#include "shell/plugin.h"
 #include "shell/tray.h"
 
 namespace kestrova {

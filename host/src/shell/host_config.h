@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/window_definition.h"
+#include "shell/window/window_definition.h"
 
 namespace kestrova {
 

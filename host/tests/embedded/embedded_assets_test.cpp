@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "app/embedded_assets.h"
-#include "shell/asset_protocol.h"
-#include "shell/brotli_decode.h"
+#include "shell/assets/asset_protocol.h"
+#include "shell/assets/brotli_decode.h"
 
 namespace kestrova {
 namespace {

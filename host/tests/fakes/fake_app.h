@@ -8,7 +8,7 @@
 
 #include "fakes/fake_windows.h"
 #include "shell/app_handle.h"
-#include "shell/reply.h"
+#include "shell/bridge/reply.h"
 
 namespace kestrova::testing {
 

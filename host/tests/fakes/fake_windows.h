@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/windows.h"
+#include "shell/window/windows.h"
 
 namespace kestrova::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/page.h"
+#include "shell/bridge/page.h"
 
 namespace kestrova::testing {
 

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <utility>
 
+#include "shell/bridge/reply.h"
 #include "shell/json.h"
 #include "shell/main_thread.h"
-#include "shell/reply.h"
 
 namespace kestrova::testing {
 

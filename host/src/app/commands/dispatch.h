@@ -1,7 +1,7 @@
 #pragma once
 // The host's single entry for the commands pages call by name. Registered with the host builder as
 // its command handler; called on the main thread. Every call is answered exactly once.
-#include "shell/command.h"
+#include "shell/bridge/command.h"
 
 namespace kestrova {
 

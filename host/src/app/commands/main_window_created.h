@@ -2,7 +2,7 @@
 // The close rule of the main window "layout": a close request from the window system hides the
 // window instead of ending it, so its page, stores and real-time connection live on.
 #include "shell/app_handle.h"
-#include "shell/windows.h"
+#include "shell/window/windows.h"
 
 namespace kestrova {
 

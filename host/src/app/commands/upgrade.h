@@ -1,6 +1,6 @@
 #pragma once
 // The upgrade command's task: runs on the worker pool and answers the call when it ends.
-#include "shell/command.h"
+#include "shell/bridge/command.h"
 
 namespace kestrova {
 

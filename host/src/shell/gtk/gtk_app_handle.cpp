@@ -7,8 +7,8 @@
 #include <exception>
 #include <utility>
 
+#include "shell/bridge/page_router.h"
 #include "shell/main_thread.h"
-#include "shell/page_router.h"
 
 namespace kestrova::gtk {
 

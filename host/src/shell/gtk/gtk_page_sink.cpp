@@ -1,6 +1,6 @@
 #include "shell/gtk/gtk_page_sink.h"
 
-#include "shell/bridge_script.h"
+#include "shell/bridge/bridge_script.h"
 
 namespace kestrova::gtk {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Delivers host messages to a page by evaluating the bridge's entry in its view. Main thread only.
+#include "shell/bridge/page.h"
 #include "shell/gtk/gtk_windows.h"
-#include "shell/page.h"
 
 namespace kestrova::gtk {
 

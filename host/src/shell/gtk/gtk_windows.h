@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "shell/bridge/page.h"
+#include "shell/bridge/reply.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/host_config.h"
-#include "shell/page.h"
-#include "shell/reply.h"
-#include "shell/windows.h"
+#include "shell/window/windows.h"
 
 namespace kestrova::gtk {
 

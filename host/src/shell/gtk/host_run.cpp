@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "shell/bridge/page_router.h"
 #include "shell/gtk/automation.h"
 #include "shell/gtk/gtk_app_handle.h"
 #include "shell/gtk/gtk_page_sink.h"
@@ -12,8 +13,7 @@
 #include "shell/gtk/tray_icon.h"
 #include "shell/gtk/web_context.h"
 #include "shell/host.h"
-#include "shell/http_module.h"
-#include "shell/page_router.h"
+#include "shell/net/http_module.h"
 
 namespace kestrova {
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/gtk/page_view.h"
 
-#include "shell/bridge_script.h"
+#include "shell/bridge/bridge_script.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/page_origin.h"
 

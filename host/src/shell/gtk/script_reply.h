@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "shell/page.h"
-#include "shell/reply.h"
+#include "shell/bridge/page.h"
+#include "shell/bridge/reply.h"
 
 namespace kestrova::gtk {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/asset_protocol.h"
+#include "shell/assets/asset_protocol.h"
 #include "shell/gtk/page_origin.h"
 
 namespace kestrova::gtk {

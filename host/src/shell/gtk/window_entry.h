@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/bridge/page.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/page.h"
-#include "shell/windows.h"
+#include "shell/window/windows.h"
 
 namespace kestrova::gtk {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "shell/windows.h"
+#include "shell/window/windows.h"
 
 namespace kestrova::gtk {
 

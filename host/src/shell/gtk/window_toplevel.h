@@ -2,7 +2,7 @@
 // Makes the GTK toplevel of a window definition (everything but its web view). Main thread only.
 #include <gtk/gtk.h>
 
-#include "shell/window_definition.h"
+#include "shell/window/window_definition.h"
 
 namespace kestrova::gtk {
 

@@ -1,0 +1,208 @@
+#include "shell/net/http_module.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <expected>
+#include <limits>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "build_settings.h"
+#include "shell/net/curl_handles.h"
+#include "shell/net/http_scope.h"
+#include "shell/utf8_text.h"
+
+namespace kestrova {
+namespace {
+
+// Far beyond any real use; keeps the seconds inside what libcurl accepts as a long.
+constexpr std::int64_t max_timeout_seconds = 100L * 365 * 24 * 3600;
+
+bool is_token(std::string_view text) {
+  static constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
+  return !text.empty() && std::ranges::all_of(text, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || extra.find(c) != std::string_view::npos;
+  });
+}
+
+bool is_header_value(std::string_view text) {
+  return text.find_first_of("\r\n", 0) == std::string_view::npos && text.find('\0') == std::string_view::npos;
+}
+
+std::string lower(std::string text) {
+  std::ranges::transform(text, text.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string scalar_text(const Json& value) {
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+std::string url_encode(std::string_view text) {
+  std::string out;
+  static constexpr char hex[] = "0123456789ABCDEF";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += hex[byte >> 4];
+      out += hex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
+std::expected<std::string, std::string> form_body(const Json& payload) {
+  if (!payload.is_object()) return std::unexpected("a Form body needs an object of fields");
+  std::string out;
+  const auto add = [&](const std::string& name, const Json& value) -> bool {
+    if (value.is_null()) return true;
+    if (value.is_object() || value.is_array()) return false;
+    if (!out.empty()) out += '&';
+    out += url_encode(name) + "=" + url_encode(scalar_text(value));
+    return true;
+  };
+  for (const auto& [name, value] : payload.items()) {
+    const bool ok = value.is_array() ? std::ranges::all_of(value, [&](const Json& v) { return add(name, v); })
+                                     : add(name, value);
+    if (!ok) return std::unexpected("Form field \"" + name + "\" must be text, a number or a boolean");
+  }
+  return out;
+}
+
+struct Body {
+  std::string content_type;
+  std::string bytes;
+};
+
+std::expected<std::optional<Body>, std::string> parse_body(const Json& args) {
+  const auto it = args.find("body");
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  if (!it->is_object() || !it->contains("type") || !(*it)["type"].is_string()) {
+    return std::unexpected("body must be {type: \"Json\"|\"Form\"|\"Text\", payload}");
+  }
+  const std::string type = (*it)["type"].get<std::string>();
+  const Json payload = it->value("payload", Json());
+  if (type == "Json") {
+    return Body{"application/json", payload.dump(-1, ' ', false, Json::error_handler_t::replace)};
+  }
+  if (type == "Form") {
+    auto encoded = form_body(payload);
+    if (!encoded) return std::unexpected(encoded.error());
+    return Body{"application/x-www-form-urlencoded", std::move(*encoded)};
+  }
+  if (type == "Text") {
+    if (!payload.is_string()) return std::unexpected("a Text body needs a text payload");
+    return Body{"text/plain; charset=utf-8", payload.get<std::string>()};
+  }
+  return std::unexpected("unsupported body type: " + type);
+}
+
+std::expected<HttpTransferRequest, std::string> parse_request(const Json& args,
+                                                              const HttpModuleOptions& options) {
+  if (!args.is_object()) return std::unexpected("http request arguments must be an object");
+  HttpTransferRequest request;
+  request.timeout = options.default_timeout;
+
+  const auto method = args.find("method");
+  if (method == args.end() || method->is_null()) {
+    request.method = "GET";
+  } else if (!method->is_string() || !is_token(method->get<std::string>())) {
+    return std::unexpected("method must be an HTTP method name");
+  } else {
+    request.method = method->get<std::string>();
+    std::ranges::transform(request.method, request.method.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  }
+
+  const auto url = args.find("url");
+  if (url == args.end() || !url->is_string()) return std::unexpected("url must be text");
+  request.url = url->get<std::string>();
+
+  bool has_content_type = false;
+  if (const auto headers = args.find("headers"); headers != args.end() && !headers->is_null()) {
+    if (!headers->is_object()) return std::unexpected("headers must be an object of texts");
+    for (const auto& [name, value] : headers->items()) {
+      if (value.is_null()) continue;
+      if (!is_token(name)) return std::unexpected("invalid header name: " + to_valid_utf8(name));
+      // The value is never quoted back: it may be a credential.
+      if (value.is_object() || value.is_array())
+        return std::unexpected("header \"" + name + "\" must be text");
+      std::string text = scalar_text(value);
+      if (!is_header_value(text)) return std::unexpected("header \"" + name + "\" holds a line break");
+      has_content_type = has_content_type || lower(name) == "content-type";
+      request.headers.emplace_back(name, std::move(text));
+    }
+  }
+
+  auto body = parse_body(args);
+  if (!body) return std::unexpected(body.error());
+  if (*body) {
+    if (!has_content_type) request.headers.emplace_back("Content-Type", (*body)->content_type);
+    request.body = std::move((*body)->bytes);
+  }
+
+  if (const auto timeout = args.find("timeout"); timeout != args.end() && !timeout->is_null()) {
+    if (!timeout->is_number_integer() || timeout->get<std::int64_t>() <= 0) {
+      return std::unexpected("timeout must be a positive whole number of seconds");
+    }
+    request.timeout = std::chrono::seconds(std::min(timeout->get<std::int64_t>(), max_timeout_seconds));
+  }
+
+  if (const auto type = args.find("responseType");
+      type != args.end() && !type->is_null() && *type != "Text") {
+    return std::unexpected("unsupported responseType: " + type->dump());
+  }
+  return request;
+}
+
+Json to_answer(HttpTransferResponse response) {
+  Json headers = Json::object();
+  for (auto& [name, value] : response.headers) headers[to_valid_utf8(name)] = to_valid_utf8(value);
+  return Json{
+      {"status", response.status}, {"headers", std::move(headers)}, {"data", to_valid_utf8(response.body)}};
+}
+
+}  // namespace
+
+HttpModuleOptions default_http_module_options() {
+  HttpModuleOptions options;
+  options.trust.extra_ca_file = build::extra_ca_file;
+  return options;
+}
+
+HttpModule::HttpModule(Spawn spawn, std::vector<std::string> scope, HttpModuleOptions options)
+    : spawn_(std::move(spawn)), scope_(std::move(scope)), options_(std::move(options)) {
+  ensure_curl_global_init();
+}
+
+void HttpModule::request(const Json& args, Reply reply) const {
+  auto request = parse_request(args, options_);
+  if (!request) {
+    reply.fail(request.error());
+    return;
+  }
+  if (!url_in_scope(request->url, scope_)) {
+    reply.fail("url not allowed on the configured scope: " + to_valid_utf8(request->url));
+    return;
+  }
+  spawn_([request = std::move(*request), trust = options_.trust, limit = options_.body_limit, reply]() {
+    try {
+      auto response = perform_http_transfer(request, trust, limit);
+      if (response) {
+        reply.ok(to_answer(std::move(*response)));
+      } else {
+        reply.fail(response.error());
+      }
+    } catch (const std::exception& e) {
+      reply.fail(std::string("http request failed: ") + e.what());
+    }
+  });
+}
+
+}  // namespace kestrova
