@@ -12,6 +12,7 @@ import { parse_query, QueryError } from './query.mjs';
 import { LEGAL_PAGES } from './legal.mjs';
 import { handle_admin } from './admin-routes.mjs';
 import { ObjectStore } from './oss.mjs';
+import { load_signing_key, make_installers, serve_installer } from './installers.mjs';
 
 export const DEFAULTS = Object.freeze({
   host: '127.0.0.1',
@@ -172,7 +173,11 @@ export async function startDevService(options = {}) {
     channel: null,
     base_url: '',
     console_line,
+    installers: null,
   };
+  const signing_key = load_signing_key(opts.certs);
+  if (!signing_key) console_line('没有升级签名密钥（gen-signing-key.sh）：安装包不带签名');
+  svc.installers = make_installers(signing_key);
 
   const server = https.createServer({ ...tls, requestTimeout: 120_000 }, (req, res) => {
     handle(req, res).catch((err) => {
@@ -332,6 +337,7 @@ export async function startDevService(options = {}) {
     await wait_while_stalled(res);
     if (res.destroyed) return;
 
+    if (await serve_installer(req, res, pathname, svc.installers)) return;
     const file = svc.state.media.get(pathname) ?? svc.objects.lookup(pathname) ?? null;
     if (file && (req.method === 'GET' || req.method === 'HEAD')) {
       serve_media(req, res, file);
