@@ -78,8 +78,9 @@ function bubbleOf(room) {
 
 /** The shown dialog of class `css`, once its opening animation has ended. */
 function openDialog(css) {
+  // A closed dialog may stay in the document, hidden: only a dialog with a size is shown.
   return app.execute('layout', `const content = [...document.querySelectorAll(arguments[0] + ' .semi-modal-content')]
-      .find((node) => !node.classList.contains('semi-modal-content-animate-hide'));
+      .find((node) => !node.classList.contains('semi-modal-content-animate-hide') && node.getBoundingClientRect().width > 0);
     if (!content || content.getAnimations({ subtree: true }).length > 0) return null;
     const r = content.closest('.semi-modal').getBoundingClientRect();
     return { title: content.querySelector('.semi-modal-title').textContent,
@@ -91,8 +92,11 @@ function openDialog(css) {
 
 async function waitForDialog(css, open = true) {
   return waitFor(open ? `the dialog ${css}` : `the dialog ${css} to close`, async () => {
-    const dialog = await openDialog(css);
-    return open ? dialog ?? false : dialog === null;
+    if (open) return (await openDialog(css)) ?? false;
+    // Neither the box nor the mask (which would take the next click) lies over the page.
+    const shown = await app.execute('layout', `return [...document.querySelectorAll(arguments[0] + ' .semi-modal-content, ' + arguments[0] + ' .semi-modal-mask')]
+      .filter((node) => node.getBoundingClientRect().width > 0).length;`, [css]);
+    return shown === 0;
   }, { timeoutMs: 10000 });
 }
 

@@ -99,8 +99,9 @@ const inside = (r) => r && r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 &
 
 /** The shown dialog: its title, body text and buttons, or null when no dialog is open. */
 function openDialog() {
+  // A closed dialog may stay in the document, hidden: only a dialog with a size is shown.
   return app.execute('layout', `const content = [...document.querySelectorAll('.event_handle_dialog .semi-modal-content')]
-      .find((node) => !node.classList.contains('semi-modal-content-animate-hide'));
+      .find((node) => !node.classList.contains('semi-modal-content-animate-hide') && node.getBoundingClientRect().width > 0);
     if (!content) return null;
     // Measured once the opening animation (a zoom) has ended.
     const running = content.getAnimations({ subtree: true }).map((a) => a.animationName ?? a.transitionProperty ?? 'animation');
@@ -117,11 +118,26 @@ const dialogButton = (text) => `//*[contains(@class, "event_handle_dialog")]//bu
 const cardButton = (id, text) =>
   `//*[contains(@class, "semi-tabs-pane-active")]//*[@data-event-id="${id}"]//button[normalize-space(.)="${text}"]`;
 
+/** Waits for the dialog to show, or to be gone altogether (its closing animation ended, so that
+ *  nothing of it lies over the page any more). */
 async function waitForDialog(open = true) {
-  return waitFor(open ? 'the dialog' : 'the dialog to close', async () => {
-    const dialog = await openDialog();
-    return open ? (dialog?.title !== undefined && dialog) : dialog === null;
-  }, { timeoutMs: 10000 });
+  let seen;
+  try {
+    return await waitFor(open ? 'the dialog' : 'the dialog to close', async () => {
+      if (open) {
+        seen = await openDialog();
+        return seen?.title !== undefined && seen;
+      }
+      // Neither the box nor the mask (which would take the next click) lies over the page.
+      seen = await app.execute('layout', `return [...document.querySelectorAll('.event_handle_dialog .semi-modal-content, .event_handle_dialog .semi-modal-mask')]
+        .filter((node) => node.getBoundingClientRect().width > 0).length;`);
+      return seen === 0;
+    }, { timeoutMs: 10000 });
+  } catch (error) {
+    error.message += ` (last seen: ${JSON.stringify(seen)})`;
+    await snapshot(display.env, 'pending-dialog-timeout', TITLES.layout);
+    throw error;
+  }
 }
 
 /** Colour of the pixel at (x, y) of the window's screenshot. */
