@@ -3,7 +3,6 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
-#include <cassert>
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -92,14 +91,14 @@ class WebSocketPlugin final : public Plugin {
   void attach(PageSink& sink) override { registry_->sink = &sink; }
 
   void handle(const std::string& op, const Json& args, const PageRef& page, Reply reply) override {
-    assert(on_main_thread() && "websocket calls arrive on the main thread");
+    require_main_thread("websocket plug-in: handle");
     if (op == "connect") return connect(args, page, std::move(reply));
     if (op == "send") return send(args, page, std::move(reply));
     reply.fail("unknown operation: websocket." + op);
   }
 
   void page_gone(PageId page) override {
-    assert(on_main_thread() && "the socket registry lives on the main thread");
+    require_main_thread("websocket plug-in: page_gone");
     for (auto it = registry_->entries.begin(); it != registry_->entries.end();) {
       if (it->second.page == page) {
         if (it->second.connection) it->second.connection->close();
@@ -157,7 +156,7 @@ class WebSocketPlugin final : public Plugin {
   }
 
   static void deliver(Registry& registry, std::uint64_t id, PageId page, WebSocketEvent event) {
-    assert(on_main_thread() && "deliveries reach pages on the main thread");
+    require_main_thread("websocket plug-in: deliver");
     const auto it = registry.entries.find(id);
     if (it == registry.entries.end() || it->second.page != page) return;  // the page has gone
     if (event.message && registry.sink != nullptr) {
