@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -64,10 +65,6 @@ class WebSocketPlugin final : public Plugin {
         tls_extra_(net::ssl::context::tls_client),
         work_(net::make_work_guard(io_)),
         registry_(std::make_shared<Registry>()) {
-    tls_error_ = set_up_trust(tls_, options_.trust.system_ca_file, {});
-    if (!options_.trust.extra_ca_pem.empty() && !options_.trust.extra_ca_host.empty()) {
-      tls_extra_error_ = set_up_trust(tls_extra_, options_.trust.system_ca_file, options_.trust.extra_ca_pem);
-    }
     thread_ = std::thread([this] { io_.run(); });
   }
 
@@ -120,8 +117,15 @@ class WebSocketPlugin final : public Plugin {
     const bool extra = target->secure && !options_.trust.extra_ca_pem.empty() &&
                        !options_.trust.extra_ca_host.empty() &&
                        same_host(target->host, options_.trust.extra_ca_host);
-    const std::string& trust_error = extra ? tls_extra_error_ : tls_error_;
-    if (target->secure && !trust_error.empty()) return reply.fail("websocket connect failed: " + trust_error);
+    if (target->secure) {
+      // The CAs are loaded with the first wss connection that needs them, not at start.
+      std::optional<std::string>& trust_error = extra ? tls_extra_error_ : tls_error_;
+      if (!trust_error) {
+        trust_error = set_up_trust(extra ? tls_extra_ : tls_, options_.trust.system_ca_file,
+                                   extra ? options_.trust.extra_ca_pem : std::string());
+      }
+      if (!trust_error->empty()) return reply.fail("websocket connect failed: " + *trust_error);
+    }
 
     const std::uint64_t id = registry_->next_id++;
     auto connection = make_websocket_connection(
@@ -175,10 +179,10 @@ class WebSocketPlugin final : public Plugin {
   }
 
   WebSocketOptions options_;
-  net::ssl::context tls_;        // the system's CAs
-  net::ssl::context tls_extra_;  // the system's CAs and the extra CA, for its host only
-  std::string tls_error_;
-  std::string tls_extra_error_;
+  net::ssl::context tls_;                       // the system's CAs
+  net::ssl::context tls_extra_;                 // the system's CAs and the extra CA, for its host only
+  std::optional<std::string> tls_error_;        // set when tls_ is set up: empty, or what failed
+  std::optional<std::string> tls_extra_error_;  // likewise for tls_extra_
   net::io_context io_;
   net::executor_work_guard<net::io_context::executor_type> work_;
   std::shared_ptr<Registry> registry_;
