@@ -1,18 +1,13 @@
 #include "shell/bridge/page_origin.h"
 
-#include <algorithm>
-#include <cctype>
+#include "shell/ascii_text.h"
 
 namespace kestrova {
 namespace {
 
 std::string lower_scheme(std::string_view address) {
   const auto colon = address.find(':');
-  if (colon == std::string_view::npos) return {};
-  std::string scheme(address.substr(0, colon));
-  std::ranges::transform(scheme, scheme.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return scheme;
+  return colon == std::string_view::npos ? std::string() : ascii_lower(address.substr(0, colon));
 }
 
 bool is_blank_frame(std::string_view address) {

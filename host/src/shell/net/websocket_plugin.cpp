@@ -3,7 +3,6 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -19,12 +18,6 @@ namespace kestrova {
 namespace {
 
 namespace net = boost::asio;
-
-bool same_host(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // A client context that verifies peers against the system's CAs (or the given file), plus the
 // extra PEM when one is given. The error names what could not be loaded.
@@ -114,9 +107,7 @@ class WebSocketPlugin final : public Plugin {
     auto target = parse_websocket_url(args["url"].get<std::string>());
     if (!target) return reply.fail(target.error());
     // The extra CA is trusted for its one host only.
-    const bool extra = target->secure && !options_.trust.extra_ca_pem.empty() &&
-                       !options_.trust.extra_ca_host.empty() &&
-                       same_host(target->host, options_.trust.extra_ca_host);
+    const bool extra = target->secure && extra_ca_trusted_for(options_.trust, target->host);
     if (target->secure) {
       // The CAs are loaded with the first wss connection that needs them, not at start.
       std::optional<std::string>& trust_error = extra ? tls_extra_error_ : tls_error_;
