@@ -15,8 +15,14 @@ export const config = {
   agreementUrl: setting(env.VITE_AGREEMENT_URL, "https://127.0.0.1:8443/legal/agreement.html"),
   ossBucket: setting(env.VITE_OSS_BUCKET, "kestrova-demo"),
   ossRegion: setting(env.VITE_OSS_REGION, "oss-local"),
-  ossEndpoint: setting(env.VITE_OSS_ENDPOINT, "https://127.0.0.1:8443/oss"),
-  cdnOrigin: setting(env.VITE_CDN_ORIGIN, "https://127.0.0.1:8443/cdn"),
+  /** Host (and port) of the storage endpoint; the SDK talks HTTPS to it. */
+  ossEndpoint: setting(env.VITE_OSS_ENDPOINT, "127.0.0.1:8443"),
+  /** What every address the storage SDK reports begins with. With an IP endpoint the SDK puts no
+   *  bucket into the host name, so the stand-in's is the endpoint's own origin. */
+  ossBucketOrigin: setting(env.VITE_OSS_BUCKET_ORIGIN, "https://127.0.0.1:8443"),
+  /** A bare origin (no path): a stored address is this, "/" and the object key, so its seventh
+   *  "/"-piece is the file name. */
+  cdnOrigin: setting(env.VITE_CDN_ORIGIN, "https://127.0.0.1:8444"),
 } as const;
 
 export type Config = typeof config;
