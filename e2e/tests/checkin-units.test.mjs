@@ -76,13 +76,24 @@ function rectOf(css) {
 
 /** A toast reading `text` is on screen: inside the window, with a size. */
 async function seeToast(text) {
-  await waitForToast(app, 'layout', text);
-  const rect = await app.execute('layout', `const node = [...document.querySelectorAll('.semi-toast-content')]
-      .find((n) => n.textContent.trim() === arguments[0]);
-    const r = node.getBoundingClientRect();
-    return { x: r.x, y: r.y, width: r.width, height: r.height, innerWidth, innerHeight };`, [text]);
-  assert.ok(rect.width > 40 && rect.height > 20 && rect.x >= 0 && rect.y >= 0
-    && rect.x + rect.width <= rect.innerWidth && rect.y + rect.height <= rect.innerHeight, `toast "${text}" on screen: ${JSON.stringify(rect)}`);
+  try {
+    await waitForToast(app, 'layout', text);
+  } catch (error) {
+    await snapshot(display.env, `missing-toast-${text}`, TITLES.layout);
+    const dialogs = await app.execute('layout', `return [...document.querySelectorAll('.semi-modal-content, [class*="toast"]')].map((n) => n.className + ': ' + n.textContent);`);
+    error.message += ` (dialogs: ${JSON.stringify(dialogs)})`;
+    throw error;
+  }
+  // It slides in from the top edge: wait until it has arrived inside the window.
+  await waitFor(`the toast "${text}" inside the window`, async () => {
+    const rect = await app.execute('layout', `const node = [...document.querySelectorAll('.semi-toast-content')]
+        .find((n) => n.textContent.trim() === arguments[0]);
+      if (!node) return null;
+      const r = node.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height, innerWidth, innerHeight };`, [text]);
+    return rect && rect.width > 40 && rect.height > 20 && rect.x >= 0 && rect.y >= 0
+      && rect.x + rect.width <= rect.innerWidth && rect.y + rect.height <= rect.innerHeight ? rect : false;
+  }, { timeoutMs: 3000 });
 }
 
 async function chooseIn(scope, field, text) {
@@ -96,7 +107,18 @@ async function typeInto(css, text) {
   await app.session.sendKeys(id, text);
 }
 
+/** Lets an opening dialog or a closing dropdown finish its animation, as a person's eye does. */
+const settle = () => new Promise((resolve) => setTimeout(resolve, 700));
+
 const pad = (n) => String(n).padStart(2, '0');
+
+/** XPath of the button `text` in the unit table's row of the unit named `name`. */
+async function unitRowButton(name, text) {
+  const units = (await service.call('GET', `/store_vip_customer/query?page=1&page_size=40&store_id=${DEMO.storeId}&vip_customer_name=${encodeURIComponent(name)}`, { headers })).envelope.data.rows;
+  const unit = units.find((u) => u.vip_customer_name === name);
+  assert.ok(unit, `the unit ${name} exists`);
+  return `//*[contains(@class, "unit_table_back")]//tr[@data-row-key="${unit.vip_customer_id}"]//button[normalize-space(.)="${text}"]`;
+}
 const dayText = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
 
 describe('check-ins', { timeout: 300000 }, () => {
@@ -111,7 +133,8 @@ describe('check-ins', { timeout: 300000 }, () => {
       const r = await tableRows(app, 'layout', '.checkin_table_back');
       return r && r.length > 0 ? r : false;
     }, { timeoutMs: 10000 });
-    for (const row of rows) assert.match(row[1], /^\d{4}-\d{2}-\d{2} 至 \d{4}-\d{2}-\d{2} $/);
+    // The cell ends in a blank (the 11th character of a time text); the table helper trims it.
+    for (const row of rows) assert.match(row[1], /^\d{4}-\d{2}-\d{2} 至 \d{4}-\d{2}-\d{2}$/);
     const tabTitles = await app.execute('layout', `return [...document.querySelectorAll('.semi-tabs-tab')].map((t) => t.textContent.trim());`);
     assert.deepEqual(tabTitles, ['入住办理', '单位管理']);
   });
@@ -120,6 +143,7 @@ describe('check-ins', { timeout: 300000 }, () => {
     const dialog = '.checkin_add_dialog';
     await click(app, 'layout', '//button[normalize-space(.)="新增入住"]');
     await element(app, 'layout', `${dialog} ${fieldCss('vip_customer_id')}`);
+    await settle();
     // Without a unit and a date the field messages come, and nothing is sent.
     let since = await lastSeq();
     await click(app, 'layout', `${dialog} button[aria-label="confirm"]`);
@@ -134,14 +158,24 @@ describe('check-ins', { timeout: 300000 }, () => {
     await typeInto(`${dialog} ${fieldCss('time')} input`, dayText(checkOut));
     await app.session.sendKeys(await element(app, 'layout', `${dialog} ${fieldCss('time')} input`), '\uE007');
     await closePopups(app, 'layout');
+    await waitFor('the date panel closed', () => app.execute('layout',
+      `return ![...document.querySelectorAll('.semi-datepicker-month-grid')].some((n) => n.getBoundingClientRect().height > 0);`),
+    { timeoutMs: 5000 });
+    await settle();
     // With a unit and a date but no room: the warning, nothing sent.
     await click(app, 'layout', `${dialog} button[aria-label="confirm"]`);
     await seeToast('请选择房间号');
 
     // Floor 8: 0806 ticked before 0803.
     await click(app, 'layout', `//*[contains(@class, "checkin_rooms")]//*[contains(@class, "semi-collapse-header")][contains(normalize-space(.), "8楼")]`);
-    await click(app, 'layout', `//*[contains(@class, "checkin_rooms")]//label[normalize-space(.)="0806"]`);
-    await click(app, 'layout', `//*[contains(@class, "checkin_rooms")]//label[normalize-space(.)="0803"]`);
+    await waitFor('the floor opened', () => app.execute('layout', `const box = [...document.querySelectorAll('.checkin_rooms .semi-checkbox')]
+      .find((n) => n.textContent.trim() === '0806');
+      if (!box) return false;
+      box.scrollIntoView({ block: 'center' });
+      return box.getBoundingClientRect().height > 0;`), { timeoutMs: 5000 });
+    await settle();
+    await click(app, 'layout', `//*[contains(@class, "checkin_rooms")]//*[contains(concat(" ", @class, " "), " semi-checkbox ")][normalize-space(.)="0806"]`);
+    await click(app, 'layout', `//*[contains(@class, "checkin_rooms")]//*[contains(concat(" ", @class, " "), " semi-checkbox ")][normalize-space(.)="0803"]`);
     const box = await rectOf(`${dialog} .checkin_rooms`);
     assert.ok(Math.abs(box.height - box.innerHeight * 0.38) < 2, `the rooms box is 38vh high: ${JSON.stringify(box)}`);
     since = await lastSeq();
@@ -150,11 +184,13 @@ describe('check-ins', { timeout: 300000 }, () => {
     const floors = (await service.call('GET', '/app/store_room_list?limit=all&is_device=1&is_group_floor=1', { headers })).envelope.data;
     const floor8 = floors.find((f) => f.floor === '8').list;
     const ref = (code) => floor8.find((r) => r.room_code === code);
+    const units = (await service.call('GET', `/app/store_vip_customer/get_vip_list?store_id=${DEMO.storeId}`, { headers })).envelope.data;
+    const unitId = units.find((u) => u.vip_customer_name === '星河科技有限公司').vip_customer_id;
     assert.deepEqual(sent.body, {
       end_time: `${dayText(checkOut)} 00:00`,
       room_id: [ref('0803'), ref('0806')],
       store_id: DEMO.storeId,
-      vip_customer_id: 1,
+      vip_customer_id: unitId,
     });
     await seeToast('入住成功');
     const rows = await waitFor('the two new rows', async () => {
@@ -165,10 +201,9 @@ describe('check-ins', { timeout: 300000 }, () => {
     await snapshot(display.env, 'checkin-two-rooms', TITLES.layout);
 
     // Cancel 0806's check-in.
-    const index = rows.findIndex((row) => row[2] === '0806');
     since = await lastSeq();
     const title = await answerPopconfirm(app, 'layout',
-      `(//*[contains(@class, "checkin_table_back")]//*[contains(@class, "semi-table-tbody")]//*[contains(@class, "semi-table-row ")])[${index + 1}]//button[normalize-space(.)="取消"]`, 'confirm');
+      `//*[contains(@class, "checkin_table_back")]//tr[@data-row-key="${ref('0806').id}"]//button[normalize-space(.)="取消"]`, 'confirm');
     assert.equal(title, '确定是否要取消该入住信息？');
     const cancel = await onlyRequest('/app/store_vip_customer/set_checkin', since);
     assert.deepEqual(cancel.body, { room_id: ref('0806').id, vip_customer_id: '' });
@@ -244,10 +279,7 @@ describe('units with uploads', { timeout: 400000 }, () => {
   test('switched to a 3 MB video: the bar moves part by part to the end, and the unit keeps only the video', async (t) => {
     if (!upload(t)) return;
     const editor = '.unit_editor';
-    const rows = await tableRows(app, 'layout', '.unit_table_back');
-    const index = rows.findIndex((row) => row[0] === '测试上传单位');
-    assert.ok(index >= 0, 'the new unit is listed');
-    await click(app, 'layout', `(//*[contains(@class, "unit_table_back")]//*[contains(@class, "semi-table-tbody")]//*[contains(@class, "semi-table-row ")])[${index + 1}]//button[normalize-space(.)="编辑"]`);
+    await click(app, 'layout', await unitRowButton('测试上传单位', '编辑'));
     await element(app, 'layout', `${editor} ${fieldCss('img')} .semi-upload-file-card`);
     const name = await app.execute('layout', `return document.querySelector(arguments[0]).textContent;`, [`${editor} .semi-upload-file-card-info-name`]);
     assert.match(name, /lobby-[0-9a-f]{8}\.png$/);
@@ -327,9 +359,7 @@ describe('units with uploads', { timeout: 400000 }, () => {
   test('the eye of a stored picture opens it in a 300 x 300 preview window', async (t) => {
     if (!upload(t)) return;
     const editor = '.unit_editor';
-    const rows = await tableRows(app, 'layout', '.unit_table_back');
-    const index = rows.findIndex((row) => row[0] === '星河科技有限公司');
-    await click(app, 'layout', `(//*[contains(@class, "unit_table_back")]//*[contains(@class, "semi-table-tbody")]//*[contains(@class, "semi-table-row ")])[${index + 1}]//button[normalize-space(.)="编辑"]`);
+    await click(app, 'layout', await unitRowButton('星河科技有限公司', '编辑'));
     await element(app, 'layout', `${editor} .upload_preview`);
     const before = new Set((await managedWindows(display.env)).map((w) => w.id));
     await click(app, 'layout', `${editor} .upload_preview`);
