@@ -14,7 +14,7 @@ import { DevService, DEVSERVICE } from '../lib/devservice.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { managedWindows, pixelAt, screenshot } from '../lib/x11.mjs';
 import { DEMO, TITLES, click, clickLoginButton, element, fillLoginForm, snapshot, waitForViewable } from '../lib/pages.mjs';
-import { answerPopconfirm, chooseTab, closePopups, fieldCss, tableRows, toasts, typeDateRange, waitForToast } from '../lib/semi.mjs';
+import { answerPopconfirm, chooseTab, closePopups, fieldCss, tableRows, waitForToast } from '../lib/semi.mjs';
 import { png_picture, mp4_stand_in } from '../../devservice/src/media.mjs';
 
 const CDN = `https://${DEVSERVICE.host}:${DEVSERVICE.cdnPort}`;
@@ -99,12 +99,48 @@ async function seeToast(text) {
 async function chooseIn(scope, field, text) {
   await click(app, 'layout', `${scope} ${fieldCss(field)} .semi-select`);
   await click(app, 'layout', `//*[contains(concat(' ', normalize-space(@class), ' '), ' semi-select-option ') and normalize-space(.)='${text}']`);
+  await waitFor('the options closed', () => app.execute('layout',
+    `return ![...document.querySelectorAll('.semi-select-option')].some((n) => n.getBoundingClientRect().height > 0);`), { timeoutMs: 5000 });
+}
+
+/** A click on an element found before, tried again while a closing dropdown still covers it. */
+async function clickId(id) {
+  const deadline = Date.now() + 5000;
+  for (;;) {
+    try {
+      await app.session.click(id);
+      return;
+    } catch (error) {
+      if (error.error !== 'element click intercepted' || Date.now() > deadline) throw error;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
 }
 
 async function typeInto(css, text) {
   const id = await element(app, 'layout', css);
-  await app.session.click(id);
+  await clickId(id);
   await app.session.sendKeys(id, text);
+}
+
+/** Types the two ends of the date range `field` inside `scope`, then closes the picker. */
+async function typeRangeIn(scope, field, start, end) {
+  const inputs = `${scope} ${fieldCss(field)} .semi-datepicker-range-input input`;
+  await click(app, 'layout', `${scope} ${fieldCss(field)} .semi-datepicker-range-input`);
+  const ids = await waitFor(`the two inputs of ${field}`, async () => {
+    const found = await app.session.findElements(inputs);
+    return found.length === 2 ? found : false;
+  }, { timeoutMs: 5000 });
+  for (const [id, text] of [[ids[0], start], [ids[1], end]]) {
+    await clickId(id);
+    await app.session.sendKeys(id, text);
+  }
+  await app.session.sendKeys(ids[1], '\uE007');
+  await closePopups(app, 'layout');
+  await waitFor('the date panel closed', () => app.execute('layout',
+    `return ![...document.querySelectorAll('.semi-datepicker-month-grid')].some((n) => n.getBoundingClientRect().height > 0);`),
+  { timeoutMs: 5000 });
+  return app.execute('layout', `return [...document.querySelectorAll(arguments[0])].map((input) => input.value);`, [inputs]);
 }
 
 /** Lets an opening dialog or a closing dropdown finish its animation, as a person's eye does. */
@@ -218,10 +254,11 @@ describe('check-ins', { timeout: 300000 }, () => {
 /** Whether the web view itself may load from the stand-in (its test certificate trusted for the
  *  stand-in's host): uploads and previews go there without the host in between. */
 async function webViewReachesStandIn() {
+  // An opaque (no-cors) answer still needs the TLS handshake to succeed.
   const answer = await app.session.executeAsync(`const done = arguments[arguments.length - 1];
-    fetch(arguments[0], { method: 'HEAD' }).then((r) => done(r.status), (e) => done(String(e)));`,
-  [`https://${DEVSERVICE.host}:${DEVSERVICE.httpPort}/legal/privacy.html`], 15000);
-  return answer === 200;
+    fetch(arguments[0], { mode: 'no-cors' }).then(() => done('reached'), (e) => done(String(e)));`,
+  [`${CDN}/`], 15000);
+  return answer === 'reached';
 }
 
 describe('units with uploads', { timeout: 400000 }, () => {
@@ -242,9 +279,10 @@ describe('units with uploads', { timeout: 400000 }, () => {
     const editor = '.unit_editor';
     await click(app, 'layout', '//button[normalize-space(.)="添加单位"]');
     await element(app, 'layout', `${editor} ${fieldCss('vip_customer_name')}`);
+    await settle();
     await typeInto(`${editor} ${fieldCss('vip_customer_name')} input`, '测试上传单位');
     await chooseIn(editor, 'vip_type', '合资企业');
-    await typeDateRange(app, 'layout', 'time', '2024-03-07', '2025-03-06');
+    assert.deepEqual(await typeRangeIn(editor, 'time', '2024-03-07', '2025-03-06'), ['2024-03-07', '2025-03-06']);
     await typeInto(`${editor} ${fieldCss('voice')} textarea`, '欢迎测试单位的贵宾');
     const since = await lastSeq();
     const input = await element(app, 'layout', `${editor} ${fieldCss('img')} input[type="file"]`);
@@ -336,9 +374,10 @@ describe('units with uploads', { timeout: 400000 }, () => {
     const editor = '.unit_editor';
     await click(app, 'layout', '//button[normalize-space(.)="添加单位"]');
     await element(app, 'layout', `${editor} ${fieldCss('vip_customer_name')}`);
+    await settle();
     await typeInto(`${editor} ${fieldCss('vip_customer_name')} input`, '被拒单位');
     await chooseIn(editor, 'vip_type', '其他');
-    await typeDateRange(app, 'layout', 'time', '2024-03-07', '2025-03-06');
+    await typeRangeIn(editor, 'time', '2024-03-07', '2025-03-06');
     await typeInto(`${editor} ${fieldCss('voice')} textarea`, '欢迎');
     await service.admin('POST', 'oss', { refuse: 100 });
     const input = await element(app, 'layout', `${editor} ${fieldCss('img')} input[type="file"]`);
