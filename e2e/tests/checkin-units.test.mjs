@@ -339,9 +339,9 @@ describe('units with uploads', { timeout: 400000 }, () => {
         const track = bar.getBoundingClientRect();
         const fill = bar.querySelector('.semi-progress-track-inner').getBoundingClientRect();
         return { value: Number(bar.getAttribute('aria-valuenow')), share: fill.width / track.width };`);
-      return seen && seen.value > 0 && seen.value < 95 ? seen : false;
+      // The bar's width follows its value with a short transition: wait until it has arrived.
+      return seen && seen.value > 0 && seen.value < 95 && Math.abs(seen.share * 100 - seen.value) < 4 ? seen : false;
     }, { timeoutMs: 15000 });
-    assert.ok(Math.abs(midway.share * 100 - midway.value) < 8, `the filled width matches the value: ${JSON.stringify(midway)}`);
     await snapshot(display.env, 'unit-video-progress', TITLES.layout);
     await waitFor('the video uploaded', async () => app.execute('layout',
       `const card = document.querySelector(arguments[0]);
@@ -350,7 +350,9 @@ describe('units with uploads', { timeout: 400000 }, () => {
     await service.admin('POST', 'oss', { part_delay_ms: 0 });
     const bar = await app.execute('layout', 'return window.__bar;');
     assert.ok(bar.every((v, i) => i === 0 || v >= bar[i - 1]), `never backwards: ${bar}`);
-    assert.equal(Math.max(...bar), 95, `the kit draws the whole share as 95 before the entry turns done: ${bar}`);
+    // Parts 1 to 3 of 4 steps (the SDK counts the completion as the last): 24, 48, 71 of the
+    // kit's 95; the whole share turns the entry done at once, and the bar gives way to the file.
+    assert.deepEqual([...new Set(bar.filter((v) => v > 0))], [24, 48, 71], `the bar's steps: ${bar}`);
 
     const object = (await service.ossObjects()).find((o) => /\/welcome-[0-9a-f]{8}\.mp4$/.test(o.key));
     const { readFileSync } = await import('node:fs');
@@ -409,8 +411,12 @@ describe('units with uploads', { timeout: 400000 }, () => {
     assert.deepEqual([popup.width, popup.height], [300, 300]);
     await new Promise((resolve) => setTimeout(resolve, 1500));
     const shot = await screenshot(display.env, ARTIFACTS, 'unit-preview.png', { x: popup.x, y: popup.y, width: 300, height: 300 });
-    // The seeded picture's middle: the light band of its blue-to-green gradient, about (61, 211, 242).
-    const [r, g, b] = await pixelAt(shot, 150, 150);
-    assert.ok(Math.abs(r - 61) < 30 && Math.abs(g - 211) < 30 && Math.abs(b - 242) < 30, `the picture's middle, got ${r},${g},${b}`);
+    // The seeded picture, drawn from the window's top-left corner at the window's width: blue at
+    // its top (0, 135, 252), then its light middle band (about 61, 211, 242).
+    const near = (got, want) => got.every((v, i) => Math.abs(v - want[i]) < 30);
+    const top = await pixelAt(shot, 150, 8);
+    const band = await pixelAt(shot, 150, 64);
+    assert.ok(near(top, [0, 135, 252]), `the picture's top, got ${top}`);
+    assert.ok(near(band, [61, 211, 242]), `the picture's band, got ${band}`);
   });
 });

@@ -118,6 +118,15 @@ function MediaUpload({ kind, limit, accept, uploadBack, maxSize }: MediaUploadPr
       showRetry={false}
       onSizeError={(file) => Toast.error(sizeToast(file.name, kind, maxSize))}
       renderFileOperation={FileOperations}
+      // Checked when the unit is saved, not while a file is on its way; a message shown by a save
+      // goes once the field is ready.
+      trigger="custom"
+      onChange={({ fileList }: { fileList: unknown }) => {
+        // After the kit has taken the new list as the field's value.
+        if (formApi.getError(texts.field) !== undefined && entriesReady(fileList)) {
+          setTimeout(() => void formApi.validate([texts.field]).catch(() => undefined), 0);
+        }
+      }}
       rules={[{ required: true, message: texts.required, validator: (_rule: unknown, value: unknown) => entriesReady(value) }]}
     >
       <Button icon={<IconUpload />} theme="light">

@@ -88,7 +88,9 @@ describe("a picked file", () => {
     await waitFor(() => expect(sdk.uploads).toHaveLength(1));
     expect(service.of("POST", "/ali_oss_signature").map((c) => c.body)).toEqual([{}]);
     expect(sdk.made[0]).toMatchObject({ accessKeyId: "STS.k", accessKeySecret: "s3cret", stsToken: "t0ken", secure: true });
+    expect(screen.queryByText("请上传图片")).toBeNull(); // no message while the file is on its way
     expect(await validationOf()).toEqual({ img: "请上传图片" });
+    await screen.findByText("请上传图片"); // a save meanwhile is refused with it
 
     const [upload] = sdk.uploads;
     await act(async () => void (await upload.progress(0.5)));
@@ -101,6 +103,7 @@ describe("a picked file", () => {
     await waitFor(() => expect(uploadBack).toHaveBeenCalledTimes(1));
     expect(uploadBack).toHaveBeenCalledWith(`${CDN}/${key}`);
     expect(`${CDN}/${key}`.split("/")[6]).toMatch(/^lobby-[0-9a-f]{8}\.png$/);
+    await waitFor(() => expect(screen.queryByText("请上传图片")).toBeNull()); // gone once uploaded
     expect(await validationOf()).toBeNull();
   });
 
