@@ -4,7 +4,7 @@
 import { ok, ApiError, bad_field, not_found } from './envelope.mjs';
 import { int_field, text_field, range_field, paging, page_of, has } from './fields.mjs';
 import { MOBILE_RE, mask_account } from './auth.mjs';
-import { recount_reminder } from './state.mjs';
+import { recount_reminder, version_for } from './state.mjs';
 import { now_seconds, format_local, format_date, parse_local } from './time.mjs';
 
 const VIP_TYPES = ['wz', 'gy', 'my', 'js', 'hz', 'sy', 'qt'];
@@ -102,9 +102,9 @@ function oss_signature({ oss_credentials }) {
 }
 
 function latest_version({ fields, state }) {
-  text_field(fields, 'arch');
-  text_field(fields, 'os');
-  return ok({ ...state.version });
+  const arch = text_field(fields, 'arch') ?? '';
+  const os = text_field(fields, 'os') ?? '';
+  return ok(version_for(state, os, arch));
 }
 
 // ---- reminders ----

@@ -14,6 +14,7 @@ import { handle_admin } from './admin-routes.mjs';
 import { ObjectStore } from './oss.mjs';
 import { OssCredentials } from './oss-credentials.mjs';
 import { start_cdn } from './cdn.mjs';
+import { load_signing_key, make_installers, serve_installer } from './installers.mjs';
 
 export const DEFAULTS = Object.freeze({
   host: '127.0.0.1',
@@ -178,7 +179,11 @@ export async function startDevService(options = {}) {
     channel: null,
     base_url: '',
     console_line,
+    installers: null,
   };
+  const signing_key = load_signing_key(opts.certs);
+  if (!signing_key) console_line('没有升级签名密钥（gen-signing-key.sh）：安装包不带签名');
+  svc.installers = make_installers(signing_key);
 
   const server = https.createServer({ ...tls, requestTimeout: 120_000 }, (req, res) => {
     handle(req, res).catch((err) => {
@@ -351,6 +356,7 @@ export async function startDevService(options = {}) {
     await wait_while_stalled(res);
     if (res.destroyed) return;
 
+    if (await serve_installer(req, res, pathname, svc.installers)) return;
     const file = svc.state.media.get(pathname) ?? svc.objects.lookup(pathname) ?? null;
     if (file && (req.method === 'GET' || req.method === 'HEAD')) {
       serve_media(req, res, file);

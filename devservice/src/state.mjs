@@ -4,6 +4,7 @@
 import fs from 'node:fs';
 import { wav_tone, png_picture, mp4_stand_in } from './media.mjs';
 import { now_seconds, format_local, format_date } from './time.mjs';
+import { installer_path } from './installers.mjs';
 
 export const DEMO_STORE_ID = 1001;
 export const DEMO_STORE_NAME = 'Kestrova示范酒店';
@@ -16,6 +17,21 @@ export const APP_VERSION = (() => {
     return '1.0.3';
   }
 })();
+
+const RELEASE_NOTES = '1. 优化待处理事件的提醒\n2. 修复已知问题';
+
+/** The release offered to a host that reports `os` and `arch`: the closest entry wins. */
+export function version_for(state, os, arch) {
+  const v = state.versions;
+  return { ...(v.get(`${os}/${arch}`) ?? v.get(`${os}/*`) ?? v.get('*/*')) };
+}
+
+/** Sets fields of the release offered to `os`/`arch` ("*" for any), starting from what it gets now. */
+export function set_version(state, { os = '*', arch = '*', ...fields }) {
+  const entry = { ...version_for(state, os, arch), ...fields };
+  state.versions.set(`${os}/${arch}`, entry);
+  return { ...entry };
+}
 
 const STAFF = { uuid: 'staff-7f3a9c21', name: '前台小王' };
 const FLOORS = [3, 5, 6, 8];
@@ -69,11 +85,19 @@ export function create_state({ base_url, cdn_origin, objects }) {
     complaints: [],
     units: [],
     checkins: [],
-    version: {
-      version: APP_VERSION,
-      des: '1. 优化待处理事件的提醒\n2. 修复已知问题',
-      url: `${base_url}/downloads/kestrova-setup-${APP_VERSION}.exe`,
-    },
+    // The latest release per platform ("os/arch", either part may be "*"): by default the app's
+    // own version, so no upgrade is offered; Linux hosts get the signed test installer.
+    versions: new Map([
+      [
+        '*/*',
+        {
+          version: APP_VERSION,
+          des: RELEASE_NOTES,
+          url: `${base_url}/downloads/kestrova-setup-${APP_VERSION}.exe`,
+        },
+      ],
+      ['linux/*', { version: APP_VERSION, des: RELEASE_NOTES, url: `${base_url}${installer_path()}` }],
+    ]),
     media: new Map(), // path -> {type, body}
     next_id: { event: 5001, order: 9001, remind: 301, response: 7001, notice: 41, complaint: 601, unit: 81 },
   };

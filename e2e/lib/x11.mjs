@@ -84,6 +84,16 @@ export async function screenshot(env, dir, fileName, crop) {
   return path;
 }
 
+/**
+ * How many pixels of the PNG at `path` are strongly coloured (HSL saturation above 40 %): white,
+ * black and greys count for nothing, so this measures painted colour such as a progress arc.
+ */
+export async function saturatedPixels(env, path) {
+  const text = await run('convert', [path, '-colorspace', 'HSL', '-channel', 'G', '-separate', '+channel',
+    '-threshold', '40%', '-format', '%[fx:mean*w*h]', 'info:'], { env });
+  return Math.round(Number(text.trim()));
+}
+
 /** The colour of pixel (x, y) of a PNG, as [r, g, b] (ImageMagick's `convert`). */
 export async function pixelAt(file, x, y) {
   const text = await run('convert', [file, '-format', `%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]`,

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { configure, act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { Form, Toast } from "@douyinfe/semi-ui";
 import type { FormApi } from "@douyinfe/semi-ui/lib/es/form";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -32,6 +32,9 @@ vi.mock("ali-oss", () => ({
 }));
 
 import { ImageUpload, VideoUpload } from "@/components/Upload";
+
+// The kit renders slowly on a busy 2-core machine: give answers and renders time to arrive.
+configure({ asyncUtilTimeout: 5000 });
 
 const BUCKET = "https://127.0.0.1:8443";
 const CDN = "https://127.0.0.1:8444";

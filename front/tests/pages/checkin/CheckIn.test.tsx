@@ -1,9 +1,12 @@
-import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { Toast } from "@douyinfe/semi-ui";
 import { afterEach, beforeEach, expect, it } from "vitest";
 import { envelope, installFakeService } from "@test-support/fakeService";
 import CheckIn from "@/pages/CheckIn";
 import { globalVar } from "@/utils/globalVar";
+
+// The kit renders slowly on a busy 2-core machine: give answers and renders time to arrive.
+configure({ asyncUtilTimeout: 5000 });
 
 const CHECKIN = {
   vip_customer_name: "星河科技",

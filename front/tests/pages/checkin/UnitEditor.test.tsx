@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { configure, act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { Toast } from "@douyinfe/semi-ui";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { deferred, envelope, installFakeService } from "@test-support/fakeService";
@@ -15,6 +15,9 @@ vi.mock("ali-oss", () => ({
 }));
 
 import UnitEditor, { type UnitEditorProps } from "@/pages/CheckIn/units/UnitEditor";
+
+// The kit renders slowly on a busy 2-core machine: give answers and renders time to arrive.
+configure({ asyncUtilTimeout: 5000 });
 
 const CDN = "https://127.0.0.1:8444";
 const STORED = `${CDN}/qv-reception/12/2024-3-7/lobby.png`;
