@@ -268,13 +268,15 @@ describe('units with uploads', { timeout: 400000 }, () => {
     reachable = await webViewReachesStandIn();
   });
 
-  const upload = (t) => {
-    if (!reachable) t.skip('the web view does not trust the stand-in\'s certificate yet: uploads cannot reach it');
-    return reachable;
+  // The host makes the web view accept the stand-in's certificate for its host: without that,
+  // uploads and previews cannot work, and every test below must fail, not pass quietly.
+  const upload = () => {
+    assert.ok(reachable, 'the web view reaches the stand-in over its test certificate');
+    return true;
   };
 
   test('a new unit with a picture: progress to the end, saved with the CDN address, the same bytes stored', async (t) => {
-    if (!upload(t)) return;
+    upload();
     await chooseTab(app, 'layout', '单位管理');
     const editor = '.unit_editor';
     await click(app, 'layout', '//button[normalize-space(.)="添加单位"]');
@@ -315,7 +317,7 @@ describe('units with uploads', { timeout: 400000 }, () => {
   });
 
   test('switched to a 3 MB video: the bar moves part by part to the end, and the unit keeps only the video', async (t) => {
-    if (!upload(t)) return;
+    upload();
     const editor = '.unit_editor';
     await click(app, 'layout', await unitRowButton('测试上传单位', '编辑'));
     await element(app, 'layout', `${editor} ${fieldCss('img')} .semi-upload-file-card`);
@@ -372,7 +374,7 @@ describe('units with uploads', { timeout: 400000 }, () => {
   });
 
   test('an upload the storage refuses shows 上传失败, and the unit cannot be saved', async (t) => {
-    if (!upload(t)) return;
+    upload();
     const editor = '.unit_editor';
     await click(app, 'layout', '//button[normalize-space(.)="添加单位"]');
     await element(app, 'layout', `${editor} ${fieldCss('vip_customer_name')}`);
@@ -398,7 +400,7 @@ describe('units with uploads', { timeout: 400000 }, () => {
   });
 
   test('the eye of a stored picture opens it in a 300 x 300 preview window', async (t) => {
-    if (!upload(t)) return;
+    upload();
     const editor = '.unit_editor';
     await click(app, 'layout', await unitRowButton('星河科技有限公司', '编辑'));
     await element(app, 'layout', `${editor} .upload_preview`);
