@@ -11,7 +11,6 @@ import { waitFor } from '../lib/processes.mjs';
 import { pixelAt } from '../lib/x11.mjs';
 import { DEMO, TITLES, click, clickLoginButton, fillLoginForm, snapshot, waitForViewable } from '../lib/pages.mjs';
 import { pager, tableHeader, tableRows, waitForToast } from '../lib/semi.mjs';
-import { wav_tone } from '../../devservice/src/media.mjs';
 
 const DEFAULT_REPLY = '已收到您的反馈，我们将尽快解决您的投诉。';
 
@@ -151,31 +150,21 @@ describe('guest-room complaints', { timeout: 300000 }, () => {
       return item.querySelector('.semi-badge-dot') !== null;`), { timeoutMs: 5000 });
   });
 
-  test('the recording plays in the web view: its length rounded up, the audio playing, the wave moving', async (t) => {
-    // The recordings come from the stand-in over HTTPS with the build's test CA. While the host's
-    // web view does not trust that CA, the page cannot reach them at all (the request itself
-    // fails, which a wrong address or a missing file would not do); the same recordings, given to
-    // the page inline, still show that they really play in the web view.
+  test('the recording plays in the web view: its length rounded up, the audio playing, the wave moving', async () => {
+    // The recordings come from the stand-in over HTTPS with the build's test CA, which the web
+    // view trusts for the stand-in's host only.
     await app.switchTo(app.handleOf('layout'));
     const reach = await app.session.executeAsync(`const done = arguments[1];
       fetch(arguments[0]).then((r) => done({ status: r.status }), (e) => done({ failed: String(e) }));`, [pushed.complain_voice], 15000);
-    let [room, other] = ['0808', '0303'];
-    if (reach.failed !== undefined) {
-      t.diagnostic(`the web view cannot reach the stand-in's recordings (${reach.failed}): it does not trust the test CA yet; ` +
-        'playing the recordings inline instead');
-      const inline = (seconds, frequency) => `data:audio/wav;base64,${wav_tone({ seconds, frequency }).toString('base64')}`;
-      await service.admin('POST', 'push-complaint', { room_code: '0809', complain_voice: inline(2.3, 523) });
-      await service.admin('POST', 'push-complaint', { room_code: '0810', complain_voice: inline(1.2, 440) });
-      [room, other] = ['0809', '0810'];
-    } else {
-      assert.equal(reach.status, 200, `the recording ${pushed.complain_voice}`);
-    }
+    assert.deepEqual(reach, { status: 200 }, `the page reaches the recording ${pushed.complain_voice}`);
+    const [room, other] = ['0808', '0303'];
 
     const loaded = await waitFor('the recording to load', async () => {
       const state = await bubbleOf(room);
       if (state?.error != null) throw new Error(`the audio element failed (MediaError ${state.error}) for ${state.src.slice(0, 80)}`);
       return state?.text === "3''" ? state : false;
     }, { timeoutMs: 20000 });
+    assert.equal(loaded.src, pushed.complain_voice);
     assert.ok(Math.abs(loaded.duration - 2.3) < 0.05, `duration ${loaded.duration}`);
     assert.equal(loaded.wave, 'audio_bg');
     assert.equal(loaded.animation, 'none');

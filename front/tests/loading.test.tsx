@@ -15,9 +15,18 @@ vi.mock("@/pages/Layout", () => ({
 
 vi.mock("@/pages/Upgrade", () => ({ default: () => <div data-page="Upgrade" /> }));
 
-// The pending page's real content needs a logged-in window; a named stand-in keeps this test to
-// the fallback.
-vi.mock("@/pages/PendingProcessing", () => ({ default: () => <div data-page="PendingProcessing">PendingProcessing</div> }));
+// The check-in page is a real page with the kits as well: a bare one stands in, whose code still
+// takes a moment to arrive, as a page's chunk does.
+vi.mock("@/pages/CheckIn", async () => {
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  return { default: () => <div data-page="CheckIn">CheckIn</div> };
+});
+
+// So is the pending page, whose content also needs a logged-in window.
+vi.mock("@/pages/PendingProcessing", async () => {
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  return { default: () => <div data-page="PendingProcessing">PendingProcessing</div> };
+});
 
 // Each test file gets fresh modules, so no lazy page has been loaded before this test runs.
 it("shows the fallback for a lazily loaded page on its first visit only", async () => {

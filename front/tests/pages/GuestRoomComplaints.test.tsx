@@ -3,8 +3,7 @@ import { Toast } from "@douyinfe/semi-ui";
 import { runInAction } from "mobx";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Complaint } from "@/api/types";
-import { installFakeHost } from "@test-support/fakeHost";
-import { fakeService, type FakeService, type Route } from "@test-support/fakeService";
+import { deferred, envelope, installFakeService, type Route, type ServiceCall } from "@test-support/fakeService";
 import GuestRoomComplaints from "@/pages/GuestRoomComplaints";
 import {
   complaintStatus,
@@ -144,23 +143,36 @@ const complaint = (id: number, is_handle: number, more: Partial<Complaint> = {})
   ...more,
 });
 
-let service: FakeService;
+let service: ReturnType<typeof installFakeService>;
+/** The request fields of a call: its query parameters (GET). */
+const fields = (call: ServiceCall) => Object.fromEntries(new URLSearchParams(call.query));
+
+// Answers held back by a route until the test gives them.
+const held = new Map<string, ReturnType<typeof deferred>>();
+function later(key: unknown): Promise<unknown> {
+  const answer = deferred();
+  held.set(String(key), answer);
+  return answer.promise;
+}
+function answer(key: unknown, value: unknown): void {
+  held.get(String(key))?.resolve(value);
+}
+
 let rows: Complaint[];
 
 function serve(routes: Record<string, Route> = {}) {
-  service = fakeService({
-    "GET /reception/complain/get_list": () => ({ data: { data: rows, total: 23 } }),
-    "POST /reception/complain/handle": () => ({ message: "success" }),
+  service = installFakeService({
+    "GET /reception/complain/get_list": () => ({ data: rows, total: 23 }),
+    "POST /reception/complain/handle": () => envelope(200, "success"),
     "POST /reception/complain/info": ({ body }) => {
       const c = rows.find((r) => r.id === (body as { id: number }).id);
-      return { data: { ...c, handle_time: 0, complain_replay: "" } };
+      return { ...c, handle_time: 0, complain_replay: "" };
     },
     ...routes,
   });
-  installFakeHost({ label: "layout", http: service.http });
 }
 
-const listCalls = () => service.calls("GET /reception/complain/get_list");
+const listCalls = () => service.of("GET", "/reception/complain/get_list");
 const tableRows = () =>
   [...document.querySelectorAll(".complaint_table .semi-table-tbody .semi-table-row")].map((r) =>
     [...r.querySelectorAll(".semi-table-row-cell")].map((c) => c.textContent),
@@ -209,7 +221,7 @@ describe("the complaints page", () => {
   it("loads page 1 on mount and shows the columns, states and the handle button on pending rows only", async () => {
     serve();
     await openPage([complaint(1, 0), complaint(2, 1), complaint(3, 3)]);
-    expect(listCalls().map((c) => c.query)).toEqual([{ page: "1", limit: "10", store_id: "1001" }]);
+    expect(listCalls().map(fields)).toEqual([{ page: "1", limit: "10", store_id: "1001" }]);
     expect(tableRows()).toEqual([
       ["0501", "TS1", "2024-03-07 09:01", "待处理", "投诉 1", "0''", "处理投诉详情"],
       ["0502", "TS2", "2024-03-07 09:02", "已受理", "投诉 2", "0''", "详情"],
@@ -235,19 +247,19 @@ describe("the complaints page", () => {
     await openPage([complaint(1, 0)]);
     fireEvent.click(screen.getByText("查询"));
     await waitFor(() => expect(listCalls()).toHaveLength(2));
-    expect(listCalls()[1].query).toEqual({ page: "1", limit: "10", store_id: "1001" });
+    expect(fields(listCalls()[1])).toEqual({ page: "1", limit: "10", store_id: "1001" });
 
     fireEvent.change(screen.getByPlaceholderText("请输入房间号"), { target: { value: "0501" } });
     fireEvent.click(screen.getByText("查询"));
     await waitFor(() => expect(listCalls()).toHaveLength(3));
-    expect(listCalls()[2].query).toEqual({ page: "1", limit: "10", store_id: "1001", room_code: "0501" });
+    expect(fields(listCalls()[2])).toEqual({ page: "1", limit: "10", store_id: "1001", room_code: "0501" });
 
     fireEvent.click(screen.getByText("重置"));
     await waitFor(() => expect(listCalls()).toHaveLength(4));
-    expect(listCalls()[3].query).toEqual({ page: "1", limit: "10", store_id: "1001" });
+    expect(fields(listCalls()[3])).toEqual({ page: "1", limit: "10", store_id: "1001" });
     fireEvent.click(within(document.querySelector(".pagination_bar") as HTMLElement).getByText("2"));
     await waitFor(() => expect(listCalls()).toHaveLength(5));
-    expect(listCalls()[4].query).toEqual({ page: "2", limit: "10", store_id: "1001", room_code: "0501" });
+    expect(fields(listCalls()[4])).toEqual({ page: "2", limit: "10", store_id: "1001", room_code: "0501" });
   });
 
   it("handles with the default reply (reply 0), closes, reloads page 1 unfiltered and says 处理成功", async () => {
@@ -266,18 +278,18 @@ describe("the complaints page", () => {
     rows = [complaint(1, 0), complaint(2, 2)];
     fireEvent.click(within(modal(".complaint_handle_dialog") as HTMLElement).getByText("确定"));
     await waitFor(() => expect(success).toHaveBeenCalledWith("处理成功"));
-    const [handled] = service.calls("POST /reception/complain/handle");
+    const [handled] = service.of("POST", "/reception/complain/handle");
     expect(JSON.stringify(handled.body)).toBe(JSON.stringify({ id: 2, reason: DEFAULT_REPLY, result: 1, store_id: 1001, reply: 0 }));
     await waitFor(() => expect(shown(".complaint_handle_dialog")).toBe(false));
     await waitFor(() => expect(listCalls()).toHaveLength(3));
-    expect(listCalls()[2].query).toEqual({ page: "1", limit: "10", store_id: "1001" });
+    expect(fields(listCalls()[2])).toEqual({ page: "1", limit: "10", store_id: "1001" });
     await waitFor(() => expect(within(rowOf("0502")).queryByText("处理投诉")).toBeNull());
   });
 
   it("needs a note; an edited note sends reply 1; a failure keeps the dialog and the note; reopening starts from the default", async () => {
     let fail = true;
     serve({
-      "POST /reception/complain/handle": () => (fail ? { code: 50020, message: "投诉服务忙" } : { message: "success" }),
+      "POST /reception/complain/handle": () => (fail ? envelope(50020, "投诉服务忙") : { message: "success" }),
     });
     const warning = vi.spyOn(Toast, "warning");
     const error = vi.spyOn(Toast, "error");
@@ -291,12 +303,12 @@ describe("the complaints page", () => {
     fireEvent.click(within(dialog).getByText("确定"));
     expect(warning).toHaveBeenCalledWith("请填写备注");
     await new Promise((r) => setTimeout(r, KIT_DEBOUNCE_MS));
-    expect(service.calls("POST /reception/complain/handle")).toEqual([]);
+    expect(service.of("POST", "/reception/complain/handle")).toEqual([]);
 
     fireEvent.change(note, { target: { value: "已安排保洁" } });
     fireEvent.click(within(dialog).getByText("确定"));
     await waitFor(() => expect(error).toHaveBeenCalledWith({ content: "投诉服务忙", duration: 2 }));
-    expect(service.calls("POST /reception/complain/handle")[0].body).toMatchObject({ reason: "已安排保洁", reply: 1 });
+    expect(service.of("POST", "/reception/complain/handle")[0].body).toMatchObject({ reason: "已安排保洁", reply: 1 });
     expect(shown(".complaint_handle_dialog")).toBe(true);
     expect(note.value).toBe("已安排保洁");
 
@@ -308,25 +320,25 @@ describe("the complaints page", () => {
   });
 
   it("shows only the details of the complaint it was opened for, also while they are on their way", async () => {
-    serve({ "POST /reception/complain/info": ({ body }) => service.later((body as { id: number }).id) });
+    serve({ "POST /reception/complain/info": ({ body }) => later((body as { id: number }).id) });
     await openPage([complaint(1, 3), complaint(2, 0)]);
     const texts = () => [...(modal(".complaint_detail_dialog")?.querySelectorAll(".details_content p") ?? [])].map((p) => p.textContent);
     const empty = ["编号：----", "房间号：----", "投诉时间：--", "投诉状态：已处理", "处理时间：--", "备注：----"];
 
     fireEvent.click(within(rowOf("0501")).getByText("详情"));
-    await waitFor(() => expect(service.calls("POST /reception/complain/info")).toHaveLength(1));
+    await waitFor(() => expect(service.of("POST", "/reception/complain/info")).toHaveLength(1));
     expect(texts()).toEqual(empty);
-    expect(service.calls("POST /reception/complain/info")[0].body).toEqual({ id: 1, store_id: 1001 });
+    expect(service.of("POST", "/reception/complain/info")[0].body).toEqual({ id: 1, store_id: 1001 });
     fireEvent.click(within(modal(".complaint_detail_dialog") as HTMLElement).getByText("取消"));
     fireEvent.click(within(rowOf("0502")).getByText("详情"));
-    await waitFor(() => expect(service.calls("POST /reception/complain/info")).toHaveLength(2));
+    await waitFor(() => expect(service.of("POST", "/reception/complain/info")).toHaveLength(2));
 
     await act(async () =>
-      service.answer(1, { data: { complain_no: "TS1", room_code: "0501", create_time: at(2024, 3, 7, 9, 1), is_handle: 3, handle_time: at(2024, 3, 7, 10, 0), complain_replay: "已处理完毕" } }),
+      answer(1, { complain_no: "TS1", room_code: "0501", create_time: at(2024, 3, 7, 9, 1), is_handle: 3, handle_time: at(2024, 3, 7, 10, 0), complain_replay: "已处理完毕" }),
     );
     expect(texts()).toEqual(empty);
     await act(async () =>
-      service.answer(2, { data: { complain_no: "TS2", room_code: "0502", create_time: at(2024, 3, 7, 9, 2), is_handle: 0, handle_time: 0, complain_replay: "" } }),
+      answer(2, { complain_no: "TS2", room_code: "0502", create_time: at(2024, 3, 7, 9, 2), is_handle: 0, handle_time: 0, complain_replay: "" }),
     );
     await waitFor(() =>
       expect(texts()).toEqual(["编号：TS2", "房间号：0502", "投诉时间：2024-03-07 09:02", "投诉状态：待处理", "处理时间：--", "备注：----"]),

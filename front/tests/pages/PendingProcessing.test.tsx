@@ -3,8 +3,7 @@ import { Toast } from "@douyinfe/semi-ui";
 import { runInAction } from "mobx";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { RoomEvent } from "@/api/types";
-import { installFakeHost } from "@test-support/fakeHost";
-import { fakeService, type FakeService, type Route } from "@test-support/fakeService";
+import { deferred, envelope, installFakeService, type Route, type ServiceCall } from "@test-support/fakeService";
 import PendingProcessing, { NETWORK_DOWN } from "@/pages/PendingProcessing";
 import {
   cardLook,
@@ -92,21 +91,33 @@ describe("what the cards show", () => {
 /** The kit's modal takes one OK press per 100 ms; presses meant to reach the page wait longer. */
 const KIT_DEBOUNCE_MS = 150;
 
-let service: FakeService;
+let service: ReturnType<typeof installFakeService>;
+/** The request fields of a call: its query parameters (GET). */
+const fields = (call: ServiceCall) => Object.fromEntries(new URLSearchParams(call.query));
+
+// Answers held back by a route until the test gives them.
+const held = new Map<string, ReturnType<typeof deferred>>();
+function later(key: unknown): Promise<unknown> {
+  const answer = deferred();
+  held.set(String(key), answer);
+  return answer.promise;
+}
+function answer(key: unknown, value: unknown): void {
+  held.get(String(key))?.resolve(value);
+}
+
 let pending: RoomEvent[];
 
 function serve(routes: Record<string, Route> = {}) {
-  service = fakeService({
-    "GET /reception/eventList": ({ query }) => ({
-      data: pending.filter((e) => query.room_code === undefined || e.room_code === query.room_code),
-    }),
-    "POST /reception/handleEvent": () => ({ message: "受理成功" }),
+  service = installFakeService({
+    "GET /reception/eventList": (call) =>
+      pending.filter((e) => fields(call).room_code === undefined || e.room_code === fields(call).room_code),
+    "POST /reception/handleEvent": () => envelope(200, "受理成功"),
     ...routes,
   });
-  installFakeHost({ label: "layout", http: service.http });
 }
 
-const listCalls = () => service.calls("GET /reception/eventList");
+const listCalls = () => service.of("GET", "/reception/eventList");
 
 function activePane(): HTMLElement {
   return document.querySelector(".semi-tabs-pane-active") as HTMLElement;
@@ -178,7 +189,7 @@ describe("the pending page", () => {
   it("loads the pending list on opening and shows the seven tabs, their dots and the cards", async () => {
     serve();
     await openPage([ev(1, 3, { connect_data: '{"goods_name":"矿泉水","goods_num":2}' }), ev(2, 0), ev(3, 7)]);
-    expect(listCalls()[0].query).toEqual({ is_handle: "0", store_id: "1001" });
+    expect(fields(listCalls()[0])).toEqual({ is_handle: "0", store_id: "1001" });
     expect(tabTitles()).toEqual([
       { name: "全部待处理", dot: true },
       { name: "客需服务", dot: true },
@@ -255,7 +266,7 @@ describe("the pending page", () => {
     expect(within(dialog() as HTMLElement).getAllByText("客需服务").length).toBeGreaterThan(0);
     fireEvent.click(within(dialog() as HTMLElement).getByText("取消"));
     await waitFor(() => expect(dialogShown()).toBe(false));
-    expect(service.calls("POST /reception/handleEvent")).toEqual([]);
+    expect(service.of("POST", "/reception/handleEvent")).toEqual([]);
     expect(roomEventStore.allUnRead).toBe(1);
 
     // The other tab reloads (3 pending, nothing pushed since); 拒绝 there marks every type read.
@@ -278,15 +289,15 @@ describe("the pending page", () => {
     fireEvent.click(okButton());
     await waitFor(() => expect(success).toHaveBeenCalledWith("受理成功"));
     await waitFor(() => expect(dialogShown()).toBe(false));
-    expect(service.calls("POST /reception/handleEvent").map((c) => c.body)).toEqual([{ id: 1, result: 1 }]);
+    expect(service.of("POST", "/reception/handleEvent").map((c) => c.body)).toEqual([{ id: 1, result: 1 }]);
     // The reload is the whole pending list: the room typed in the field is not applied.
     await waitFor(() => expect(listCalls()).toHaveLength(2));
-    expect(listCalls()[1].query).toEqual({ is_handle: "0", store_id: "1001" });
+    expect(fields(listCalls()[1])).toEqual({ is_handle: "0", store_id: "1001" });
     await waitFor(() => expect(cardRooms()).toEqual(["0302"]));
   });
 
   it("refusing needs a reason: blanks only warn and send nothing; the reason goes as typed", async () => {
-    serve({ "POST /reception/handleEvent": () => ({ message: "已拒绝受理" }) });
+    serve({ "POST /reception/handleEvent": () => envelope(200, "已拒绝受理") });
     const warning = vi.spyOn(Toast, "warning");
     await openPage([ev(1, 1)]);
     clickCardButton("0301", "拒绝");
@@ -298,16 +309,16 @@ describe("the pending page", () => {
     fireEvent.click(okButton());
     expect(warning).toHaveBeenCalledWith("请输入拒绝受理原因");
     await new Promise((r) => setTimeout(r, KIT_DEBOUNCE_MS));
-    expect(service.calls("POST /reception/handleEvent")).toEqual([]);
+    expect(service.of("POST", "/reception/handleEvent")).toEqual([]);
 
     fireEvent.change(area, { target: { value: " 房间已满 " } });
     fireEvent.click(okButton());
-    await waitFor(() => expect(service.calls("POST /reception/handleEvent")).toHaveLength(1));
-    expect(service.calls("POST /reception/handleEvent")[0].body).toEqual({ id: 1, result: 0, reason: " 房间已满 " });
+    await waitFor(() => expect(service.of("POST", "/reception/handleEvent")).toHaveLength(1));
+    expect(service.of("POST", "/reception/handleEvent")[0].body).toEqual({ id: 1, result: 0, reason: " 房间已满 " });
   });
 
   it("sends once while the answer is awaited; a failure shows its message and keeps the dialog and its text", async () => {
-    serve({ "POST /reception/handleEvent": () => service.later("handle") });
+    serve({ "POST /reception/handleEvent": () => later("handle") });
     const error = vi.spyOn(Toast, "error");
     await openPage([ev(1, 4)]);
     clickCardButton("0301", "拒绝");
@@ -315,25 +326,25 @@ describe("the pending page", () => {
     const area = within(dialog() as HTMLElement).getByPlaceholderText("请输入拒绝受理原因");
     fireEvent.change(area, { target: { value: "无人应答" } });
     fireEvent.click(okButton());
-    await waitFor(() => expect(service.calls("POST /reception/handleEvent")).toHaveLength(1));
+    await waitFor(() => expect(service.of("POST", "/reception/handleEvent")).toHaveLength(1));
     await new Promise((r) => setTimeout(r, KIT_DEBOUNCE_MS));
     fireEvent.click(okButton());
     await new Promise((r) => setTimeout(r, 50));
-    expect(service.calls("POST /reception/handleEvent")).toHaveLength(1);
+    expect(service.of("POST", "/reception/handleEvent")).toHaveLength(1);
     expect(okButton().className).toContain("semi-button-loading");
 
-    await act(async () => service.answer("handle", { code: 50010, message: "事件服务忙" }));
+    await act(async () => answer("handle", envelope(50010, "事件服务忙")));
     await waitFor(() => expect(error).toHaveBeenCalledWith({ content: "事件服务忙", duration: 2 }));
     expect(dialogShown()).toBe(true);
     expect((area as HTMLTextAreaElement).value).toBe("无人应答");
     // Once unlocked (at least a second after the press), the same dialog sends again.
     await waitFor(() => expect(okButton().className).not.toContain("semi-button-loading"), { timeout: 3000 });
     fireEvent.click(okButton());
-    await waitFor(() => expect(service.calls("POST /reception/handleEvent")).toHaveLength(2));
+    await waitFor(() => expect(service.of("POST", "/reception/handleEvent")).toHaveLength(2));
   });
 
   it("shows a late check-out's payment, never the record fetched for another event", async () => {
-    serve({ "GET /reception/paidInfo": ({ query }) => service.later(query.order_id) });
+    serve({ "GET /reception/paidInfo": (call) => later(fields(call).order_id) });
     await openPage([ev(1, 2, { connect_id: "A-1" }), ev(2, 2, { connect_id: "B-2" })]);
     const panel = () => [...(dialog()?.querySelectorAll(".late_check_out span") ?? [])].map((s) => s.textContent);
     const dashes = ["房间号：----------", "延时时长：-------", "付款方式： ----------", "支付方式：-------", "支付金额：-------"];
@@ -342,13 +353,13 @@ describe("the pending page", () => {
     await waitFor(() => expect(panel()).toEqual(dashes));
     fireEvent.click(within(dialog() as HTMLElement).getByText("取消"));
     clickCardButton("0302", "受理");
-    await waitFor(() => expect(service.calls("GET /reception/paidInfo")).toHaveLength(2));
-    expect(service.calls("GET /reception/paidInfo").map((c) => c.query)).toEqual([{ order_id: "A-1" }, { order_id: "B-2" }]);
+    await waitFor(() => expect(service.of("GET", "/reception/paidInfo")).toHaveLength(2));
+    expect(service.of("GET", "/reception/paidInfo").map(fields)).toEqual([{ order_id: "A-1" }, { order_id: "B-2" }]);
 
     // The first event's record arrives late: the second event's panel keeps its dashes.
-    await act(async () => service.answer("A-1", { data: { room_code: "0301", stay_unit: "hour", stay_num: 3, paid_fee: "90.00", payment_plat: 0 } }));
+    await act(async () => answer("A-1", { room_code: "0301", stay_unit: "hour", stay_num: 3, paid_fee: "90.00", payment_plat: 0 }));
     expect(panel()).toEqual(dashes);
-    await act(async () => service.answer("B-2", { data: { room_code: "0302", stay_unit: "day", stay_num: 2, payment_plat: 1, payment_type: 0 } }));
+    await act(async () => answer("B-2", { room_code: "0302", stay_unit: "day", stay_num: 2, payment_plat: 1, payment_type: 0 }));
     await waitFor(() =>
       expect(panel()).toEqual(["房间号：0302", "延时时长：2 天", "付款方式： ----------", "支付方式：微信支付", "支付金额：-------"]),
     );
@@ -362,12 +373,12 @@ describe("the pending page", () => {
     fireEvent.change(input, { target: { value: "0302" } });
     fireEvent.keyPress(input, { key: "Enter", code: "Enter", charCode: 13 });
     await waitFor(() => expect(listCalls()).toHaveLength(2));
-    expect(listCalls()[1].query).toEqual({ is_handle: "0", store_id: "1001", room_code: "0302" });
+    expect(fields(listCalls()[1])).toEqual({ is_handle: "0", store_id: "1001", room_code: "0302" });
     await waitFor(() => expect(cardRooms()).toEqual(["0302"]));
 
     fireEvent.blur(input);
     await waitFor(() => expect(listCalls()).toHaveLength(3));
-    expect(listCalls()[2].query.room_code).toBe("0302");
+    expect(fields(listCalls()[2]).room_code).toBe("0302");
 
     // The clear button empties the field on a press, which also takes the focus away.
     fireEvent.focus(input);
@@ -380,22 +391,22 @@ describe("the pending page", () => {
 
     fireEvent.keyPress(input, { key: "Enter", code: "Enter", charCode: 13 });
     await waitFor(() => expect(listCalls()).toHaveLength(4));
-    expect(listCalls()[3].query).toEqual({ is_handle: "0", store_id: "1001" });
+    expect(fields(listCalls()[3])).toEqual({ is_handle: "0", store_id: "1001" });
 
     fireEvent.change(input, { target: { value: "0301" } });
     await chooseTab("退房");
     await waitFor(() => expect(listCalls()).toHaveLength(5));
-    expect(listCalls()[4].query).toEqual({ is_handle: "0", store_id: "1001" });
+    expect(fields(listCalls()[4])).toEqual({ is_handle: "0", store_id: "1001" });
     expect((input as HTMLInputElement).value).toBe("0301");
   });
 
   it("of overlapping loads the newest wins: a slow search answered after a tab change is dropped", async () => {
     let holdSearch = false;
     serve({
-      "GET /reception/eventList": ({ query }) =>
-        holdSearch && query.room_code !== undefined
-          ? service.later("search")
-          : { data: pending },
+      "GET /reception/eventList": (call) =>
+        holdSearch && fields(call).room_code !== undefined
+          ? later("search")
+          : pending,
     });
     await openPage([ev(1, 0), ev(2, 3)]);
     holdSearch = true;
@@ -407,7 +418,7 @@ describe("the pending page", () => {
     await waitFor(() => expect(listCalls()).toHaveLength(3));
     await chooseTab("全部待处理");
     await waitFor(() => expect(listCalls()).toHaveLength(4));
-    await act(async () => service.answer("search", { data: [ev(2, 3)] }));
+    await act(async () => answer("search", [ev(2, 3)]));
     expect(cardRooms()).toEqual(["0301", "0302"]);
     expect(roomEventStore.allUnRead).toBe(2);
   });
@@ -415,7 +426,7 @@ describe("the pending page", () => {
   it("reloads when the channel opens (showing a failure) and warns for 10 s when it closes", async () => {
     let fail = false;
     serve({
-      "GET /reception/eventList": () => (fail ? { code: 50010, message: "服务暂不可用" } : { data: pending }),
+      "GET /reception/eventList": () => (fail ? envelope(50010, "服务暂不可用") : pending),
     });
     const error = vi.spyOn(Toast, "error");
     await openPage([ev(1, 0)]);
@@ -436,7 +447,7 @@ describe("the pending page", () => {
   });
 
   it("shows nothing when the load on opening or on a tab change fails", async () => {
-    serve({ "GET /reception/eventList": () => ({ code: 50010, message: "服务暂不可用" }) });
+    serve({ "GET /reception/eventList": () => envelope(50010, "服务暂不可用") });
     const error = vi.spyOn(Toast, "error");
     const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
     pending = [];

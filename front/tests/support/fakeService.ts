@@ -1,80 +1,55 @@
-/**
- * A stand-in for the hotel service behind the fake host's HTTP operation, for page tests:
- *
- *   const service = fakeService({
- *     "GET /reception/eventList": () => ({ data: rows }),          // code 200, message "ok"
- *     "POST /reception/handleEvent": () => ({ code: 50010, message: "忙" }),
- *     "GET /reception/paidInfo": ({ query }) => service.later(query.order_id),  // answered by hand
- *   });
- *   installFakeHost({ label: "layout", http: service.http });
- *   service.calls("POST /reception/handleEvent")   // [{ query, body }]
- *   service.answer(key, { data })                  // settles a held answer
- *
- * A route answers with envelope members (code defaults to 200), or with a promise of them.
- */
-import type { HttpRequest, HttpResponse } from "@/bridge/types";
+// A fake hotel service behind the fake host, for page tests: answers by "METHOD /path" with the
+// request's fields (query for GET, JSON body otherwise) and records every request.
+import type { HttpRequest, HttpResponse } from "@/bridge";
+import { installFakeHost } from "./fakeHost";
 
 export interface ServiceCall {
-  route: string;
-  /** Query parameters; repeated names (time[]) give arrays. */
-  query: Record<string, string | string[]>;
+  method: string;
+  path: string;
+  query: string;
   body: unknown;
 }
 
-export interface Envelope {
-  code?: number;
-  message?: string;
-  data?: unknown;
-}
+/** An answer: the envelope's data (code 200), an envelope of its own, or a promise of either. */
+export type Route = (call: ServiceCall) => unknown;
 
-export type Route = (call: ServiceCall) => Envelope | Promise<Envelope>;
+export const envelope = (code: number, message: string, data: unknown = null) => ({ __envelope: { code, message, data } });
 
-export interface FakeService {
-  http: (request: HttpRequest) => Promise<HttpResponse>;
-  /** Every call so far, or those of one route ("GET /path"). */
-  calls: (route?: string) => ServiceCall[];
-  /** An answer held until `answer(key, …)` settles it. */
-  later: (key: unknown) => Promise<Envelope>;
-  answer: (key: unknown, envelope: Envelope) => void;
-  routes: Record<string, Route>;
-}
-
-function parseQuery(search: string): Record<string, string | string[]> {
-  const query: Record<string, string | string[]> = {};
-  for (const [name, value] of new URLSearchParams(search)) {
-    const previous = query[name];
-    if (previous === undefined) query[name] = value;
-    else query[name] = Array.isArray(previous) ? [...previous, value] : [previous, value];
-  }
-  return query;
-}
-
-export function fakeService(routes: Record<string, Route>): FakeService {
-  const made: ServiceCall[] = [];
-  const held = new Map<string, (envelope: Envelope) => void>();
-  return {
-    routes,
-    calls: (route) => made.filter((c) => route === undefined || c.route === route),
-    later: (key) => new Promise<Envelope>((resolve) => held.set(String(key), resolve)),
-    answer: (key, envelope) => {
-      const resolve = held.get(String(key));
-      if (!resolve) throw new Error(`no answer held for ${String(key)}`);
-      held.delete(String(key));
-      resolve(envelope);
-    },
-    http: async (request) => {
-      const url = new URL(request.url);
-      const route = `${request.method} ${url.pathname}`;
-      const call: ServiceCall = { route, query: parseQuery(url.search), body: request.body?.payload };
-      made.push(call);
-      const handler = routes[route];
-      if (!handler) return { status: 404, headers: {}, data: "" };
-      const envelope = await handler(call);
-      return {
-        status: 200,
-        headers: {},
-        data: JSON.stringify({ code: 200, message: "ok", data: null, ...envelope }),
+export function installFakeService(routes: Record<string, Route>, label = "layout") {
+  const calls: ServiceCall[] = [];
+  installFakeHost({
+    label,
+    http: async (req: HttpRequest): Promise<HttpResponse> => {
+      const url = new URL(req.url);
+      const call: ServiceCall = {
+        method: req.method,
+        path: url.pathname,
+        query: url.search.slice(1),
+        body: req.body && "payload" in req.body ? req.body.payload : undefined,
       };
+      calls.push(call);
+      const route = routes[`${req.method} ${url.pathname}`];
+      const answer: unknown = route ? await route(call) : envelope(404, "接口不存在");
+      const wrapped =
+        answer !== null && typeof answer === "object" && "__envelope" in answer
+          ? (answer as { __envelope: unknown }).__envelope
+          : { code: 200, message: "success", data: answer ?? null };
+      return { status: 200, headers: {}, data: JSON.stringify(wrapped) };
     },
+  });
+  return {
+    calls,
+    of: (method: string, path: string) => calls.filter((c) => c.method === method && c.path === path),
   };
+}
+
+/** A promise with its resolve and reject, to hold an answer back. */
+export function deferred<T = unknown>() {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
 }
