@@ -14,7 +14,7 @@ import {
   shownCardPage,
   tabEvents,
 } from "@/pages/PendingProcessing/eventCards";
-import { socketHub } from "@/socket";
+import { socketClient, socketHub } from "@/socket";
 import { roomEventStore } from "@/store/room";
 
 const ev = (id: number, event_type: number, more: Partial<RoomEvent> = {}): RoomEvent => ({
@@ -458,5 +458,36 @@ describe("the pending page", () => {
     await new Promise((r) => setTimeout(r, 20));
     expect(error).not.toHaveBeenCalled();
     expect(within(activePane()).getByText("暂无内容")).toBeInTheDocument();
+  });
+});
+
+describe("the pending page on a channel already open or lost", () => {
+  afterEach(() => {
+    socketClient.status = undefined;
+  });
+
+  it("loads once when it opens on an open channel, and shows no failure of that load", async () => {
+    socketClient.status = "open";
+    serve({ "GET /reception/eventList": () => envelope(50010, "服务暂不可用") });
+    const error = vi.spyOn(Toast, "error");
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    render(<PendingProcessing />);
+    await waitFor(() => expect(listCalls()).toHaveLength(1));
+    await new Promise((r) => setTimeout(r, 100));
+    expect(listCalls()).toHaveLength(1);
+    expect(error).not.toHaveBeenCalled();
+    // A later opening reloads and shows its failure.
+    act(() => socketHub.emit("onopen"));
+    await waitFor(() => expect(error).toHaveBeenCalledWith({ content: "服务暂不可用", duration: 2 }));
+  });
+
+  it("warns at once when it opens on a lost channel", async () => {
+    socketClient.status = "closed";
+    serve();
+    pending = [];
+    const error = vi.spyOn(Toast, "error");
+    render(<PendingProcessing />);
+    expect(error).toHaveBeenCalledWith({ content: NETWORK_DOWN, duration: 10 });
+    await waitFor(() => expect(listCalls()).toHaveLength(1));
   });
 });

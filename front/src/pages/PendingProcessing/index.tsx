@@ -32,14 +32,20 @@ function PendingProcessing() {
   }, [reload]);
 
   // Every opening of the channel reloads (and says so when that fails); every loss shows the
-  // network warning for 10 s.
+  // network warning for 10 s. On subscribing, the hook also tells the channel's present state:
+  // an open channel then needs no second load beside the opening one, a lost one the warning.
+  const subscribed = useRef(false);
   const online = useCallback(() => {
+    if (!subscribed.current) return;
     store.loadProcessingList().catch(showError);
   }, [store]);
   const offline = useCallback(() => {
     Toast.error({ content: NETWORK_DOWN, duration: 10 });
   }, []);
   useNetwork(online, offline);
+  useEffect(() => {
+    subscribed.current = true;
+  }, []);
 
   const searchRoom = (text: string) => {
     const load = text === "" ? store.loadProcessingList() : store.loadProcessingList({ room_code: text });
