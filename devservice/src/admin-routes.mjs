@@ -51,9 +51,16 @@ function push_event(svc, body) {
   return done({ event: record, delivered });
 }
 
+// A recording's length in seconds, so that a page's rounding of it can be seen (default 1).
+const MAX_VOICE_SECONDS = 60;
+
 function push_complaint(svc, body) {
   const state = svc.state;
   const store_id = body.store_id ?? DEMO_STORE_ID;
+  const seconds = body.voice_seconds === undefined ? 1 : Number(body.voice_seconds);
+  if (typeof body.voice_seconds === 'string' || !(seconds >= 0.1 && seconds <= MAX_VOICE_SECONDS)) {
+    return fail(400, `voice_seconds must be a number from 0.1 to ${MAX_VOICE_SECONDS}`);
+  }
   const id = state.next_id.complaint++;
   const create_time = int_or(body.create_time, now_seconds());
   const complaint = {
@@ -63,9 +70,11 @@ function push_complaint(svc, body) {
     create_time,
     is_handle: 0,
     complain_info: body.complain_info ?? '房间卫生不太干净，请尽快处理。',
-    complain_voice: body.complain_voice ?? state.add_complaint_media(id, 392 + (id % 5) * 55),
+    complain_voice: body.complain_voice ?? state.add_complaint_media(id, 392 + (id % 5) * 55, seconds),
   };
-  for (const [k, v] of Object.entries(body)) if (!(k in complaint) && k !== 'store_id') complaint[k] = v;
+  for (const [k, v] of Object.entries(body)) {
+    if (!(k in complaint) && k !== 'store_id' && k !== 'voice_seconds') complaint[k] = v;
+  }
   state.complaints.push({ ...complaint, handle_time: 0, complain_replay: '', store_id });
   const delivered = svc.channel.push('new_complain', complaint, store_id);
   svc.console_line(`推送投诉 #${id} ${complaint.room_code} -> ${delivered} 个连接`);

@@ -272,9 +272,9 @@ export function create_state({ base_url, cdn_origin, objects }) {
       store_id: DEMO_STORE_ID,
     });
   };
-  state.add_complaint_media = (id, pitch = 523) => {
+  state.add_complaint_media = (id, pitch = 523, seconds = 1) => {
     const path = `/media/complain-${id}.wav`;
-    state.media.set(path, { type: 'audio/wav', body: wav_tone({ frequency: pitch, seconds: 1 }) });
+    state.media.set(path, { type: 'audio/wav', body: wav_tone({ frequency: pitch, seconds }) });
     return `${base_url}${path}`;
   };
   complaint('0303', '隔壁房间太吵了，晚上睡不着。', 0, 20, 440);

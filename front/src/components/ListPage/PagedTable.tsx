@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { Table } from "@douyinfe/semi-ui";
-import type { ColumnProps } from "@douyinfe/semi-ui/lib/es/table";
+import type { ColumnProps, TableProps } from "@douyinfe/semi-ui/lib/es/table";
 import { PaginationBar } from "./PaginationBar";
 import type { PagedList } from "./usePagedList";
 
@@ -21,6 +21,8 @@ export interface PagedTableProps<Req, Row extends object> {
   marginTop?: number;
   /** Shown in the scroller above the table (the "新增入住" button, for one). */
   header?: ReactNode;
+  /** The table's own scroll area, for fixed columns (the complaints: 500 wide, 1300 high). */
+  scroll?: TableProps["scroll"];
   /** Shown under the pager (the page's dialogs). */
   children?: ReactNode;
 }
@@ -36,6 +38,7 @@ export function PagedTable<Req, Row extends object>({
   scrollerClassName,
   marginTop = 20,
   header,
+  scroll,
   children,
 }: PagedTableProps<Req, Row>) {
   return (
@@ -48,6 +51,7 @@ export function PagedTable<Req, Row extends object>({
           rowKey={rowKey as string | ((row?: Row & Record<string, unknown>) => string)}
           pagination={false}
           sticky={{ top: 0 }}
+          scroll={scroll}
         />
       </div>
       <PaginationBar
