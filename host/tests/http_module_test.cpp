@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/https_test_server.h"
 #include "support/main_queue.h"
+#include "support/test_files.h"
 
 namespace kestrova {
 namespace {
@@ -19,29 +18,24 @@ using testing::Answer;
 using testing::HttpsTestServer;
 using testing::MainQueue;
 
-std::string tls_file(const std::string& name) { return std::string(KESTROVA_TEST_DATA) + "/tls/" + name; }
-
-std::unique_ptr<HttpsTestServer> server_with(const std::string& cert) {
-  return std::make_unique<HttpsTestServer>(tls_file(cert + ".pem"), tls_file(cert + ".key"));
-}
+using testing::read_file;
+using testing::server_with;
+using testing::tls_file;
 
 class HttpModuleTest : public ::testing::Test {
  protected:
-  // The "system" CAs of these tests are the secondary test CA, so both kinds of trust are seen.
-  static HttpModuleOptions test_options() {
-    HttpModuleOptions options;
-    options.trust.extra_ca_file = tls_file("ca_primary.pem");
-    options.trust.system_ca_file = tls_file("ca_secondary.pem");
-    return options;
+  // The "system" CAs of these tests are the secondary test CA; the extra CA (the primary) is
+  // trusted for 127.0.0.1 only, so both kinds of trust are seen.
+  static TlsTrust test_trust() {
+    TlsTrust trust;
+    trust.extra_ca_pem = read_file(tls_file("ca_primary.pem"));
+    trust.extra_ca_host = "127.0.0.1";
+    trust.system_ca_file = tls_file("ca_secondary.pem");
+    return trust;
   }
 
-  HttpModule module_for(const HttpsTestServer& server, HttpModuleOptions options = test_options()) {
-    return HttpModule(
-        [this](std::function<void()> work) {
-          ++spawned_;
-          boost::asio::post(pool_, std::move(work));
-        },
-        {server.url("/*")}, std::move(options));
+  HttpModule module_for(const HttpsTestServer& server, HttpModuleOptions options = {}) {
+    return HttpModule(*engine_, {server.url("/*")}, std::move(options));
   }
 
   Answer call(const HttpModule& module, const Json& args) {
@@ -52,8 +46,7 @@ class HttpModuleTest : public ::testing::Test {
   }
 
   MainQueue main_;
-  boost::asio::thread_pool pool_{2};
-  std::atomic<int> spawned_{0};
+  std::unique_ptr<TransferEngine> engine_ = std::make_unique<TransferEngine>(test_trust());
   std::unique_ptr<HttpsTestServer> server_ = server_with("server_primary");
 };
 
@@ -135,7 +128,6 @@ TEST_F(HttpModuleTest, RefusesAddressesOutsideTheScopeWithoutConnecting) {
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.error(), "url not allowed on the configured scope: " + url);
   }
-  EXPECT_EQ(spawned_.load(), 0);
   EXPECT_EQ(server_->connections(), 0);
 }
 
@@ -163,8 +155,7 @@ TEST_F(HttpModuleTest, RejectsMalformedArgumentsBeforeAnyTransfer) {
     EXPECT_FALSE(answer.ok) << args.dump();
     EXPECT_FALSE(answer.error().empty()) << args.dump();
   }
-  EXPECT_EQ(spawned_.load(), 0);
-  EXPECT_TRUE(server_->requests().empty());
+  EXPECT_EQ(server_->connections(), 0);
 }
 
 TEST_F(HttpModuleTest, VerifiesTlsAgainstSystemAndExtraCas) {
@@ -192,21 +183,39 @@ TEST_F(HttpModuleTest, VerifiesTlsAgainstSystemAndExtraCas) {
   }
 }
 
-TEST_F(HttpModuleTest, ServerOfTheExtraCaIsRefusedWithoutIt) {
-  HttpModuleOptions options = test_options();
-  options.trust.extra_ca_file.clear();
-  const auto module = module_for(*server_, options);
-  const Answer answer = call(module, {{"method", "GET"}, {"url", server_->url("/hello")}});
-  EXPECT_FALSE(answer.ok);
+TEST_F(HttpModuleTest, TheExtraCaIsTrustedOnlyForItsHost) {
+  struct Case {
+    std::string extra_ca_host;
+    std::string url_host;
+    bool trusted;
+  };
+  // server_primary is made out to both 127.0.0.1 and localhost, by the extra CA.
+  const std::vector<Case> cases = {
+      {"127.0.0.1", "127.0.0.1", true},
+      {"localhost", "127.0.0.1", false},
+      {"127.0.0.1", "localhost", false},
+      {"", "127.0.0.1", false},
+  };
+  for (const auto& c : cases) {
+    TlsTrust trust = test_trust();
+    trust.extra_ca_host = c.extra_ca_host;
+    engine_ = std::make_unique<TransferEngine>(trust);
+    const std::string url = server_->url("/hello", c.url_host);
+    const HttpModule module(*engine_, {server_->url("/*", c.url_host)});
+    const Answer answer = call(module, {{"method", "GET"}, {"url", url}});
+    EXPECT_EQ(answer.ok, c.trusted) << c.extra_ca_host << " / " << url << ": " << answer.value.dump();
+  }
 }
 
-TEST_F(HttpModuleTest, UnreadableExtraCaFileFailsClearly) {
-  HttpModuleOptions options = test_options();
-  options.trust.extra_ca_file = tls_file("missing.pem");
-  const auto module = module_for(*server_, options);
+TEST_F(HttpModuleTest, AnExtraCaWithoutCertificatesFailsClearly) {
+  TlsTrust trust = test_trust();
+  trust.extra_ca_pem = "not a certificate";
+  engine_ = std::make_unique<TransferEngine>(trust);
+  const auto module = module_for(*server_);
   const Answer answer = call(module, {{"method", "GET"}, {"url", server_->url("/hello")}});
   EXPECT_FALSE(answer.ok);
-  EXPECT_NE(answer.error().find("missing.pem"), std::string::npos) << answer.error();
+  EXPECT_NE(answer.error().find("extra CA"), std::string::npos) << answer.error();
+  EXPECT_EQ(server_->connections(), 0);
 }
 
 TEST_F(HttpModuleTest, FollowsUpToTenRedirects) {
@@ -230,7 +239,7 @@ TEST_F(HttpModuleTest, TimesOutAfterTheGivenSeconds) {
 }
 
 TEST_F(HttpModuleTest, BodyLimitAppliesWithAndWithoutAKnownLength) {
-  HttpModuleOptions options = test_options();
+  HttpModuleOptions options;
   options.body_limit = 1000;
   const auto module = module_for(*server_, options);
   for (const char* path : {"/big/1001", "/big-chunked/1001"}) {
@@ -261,10 +270,74 @@ TEST_F(HttpModuleTest, ConnectionRefusedIsAClearFailure) {
     const auto gone = server_with("server_primary");
     url = gone->url("/hello");
   }
-  const HttpModule module([](std::function<void()> work) { work(); }, {url}, test_options());
+  const HttpModule module(*engine_, {url});
   const Answer answer = call(module, {{"method", "GET"}, {"url", url}});
   EXPECT_FALSE(answer.ok);
   EXPECT_NE(answer.error().find("http request failed: "), std::string::npos) << answer.error();
+}
+
+TEST_F(HttpModuleTest, RedirectsLeavingTheScopeOrDroppingTlsAreRefused) {
+  const auto elsewhere = server_with("server_primary");  // another port: outside the scope
+  const HttpsTestServer plain;                           // plain http, inside the scope
+  const HttpModule module(*engine_, {server_->url("/*"), plain.url("/*")});
+  const std::vector<std::string> targets = {elsewhere->url("/echo"), plain.url("/echo")};
+  for (const auto& target : targets) {
+    const Answer answer = call(module, {{"method", "GET"},
+                                        {"url", server_->url("/goto?" + target)},
+                                        {"headers", {{"Authorization", "Bearer secret-token-417"}}}});
+    EXPECT_FALSE(answer.ok) << target;
+    EXPECT_EQ(answer.error(), "url not allowed on the configured scope: " + target);
+  }
+  EXPECT_EQ(elsewhere->connections(), 0);
+  EXPECT_EQ(plain.connections(), 0);
+
+  // Inside the scope, and from http to https, a redirect is followed with its headers.
+  const Answer within = call(module, {{"method", "GET"},
+                                      {"url", plain.url("/goto?" + server_->url("/echo"))},
+                                      {"headers", {{"Authorization", "Bearer secret-token-417"}}}});
+  ASSERT_TRUE(within.ok) << within.value.dump();
+  EXPECT_EQ(server_->requests().back().target, "/echo");
+  EXPECT_EQ(server_->requests().back().headers.at("authorization"), "Bearer secret-token-417");
+}
+
+TEST_F(HttpModuleTest, HangingRequestsDoNotHoldUpTheNextOne) {
+  const auto module = module_for(*server_);
+  std::vector<Answer> hanging(8);
+  for (auto& answer : hanging) {
+    module.request({{"method", "GET"}, {"url", server_->url("/slow")}, {"timeout", 3600}}, answer.reply());
+  }
+  const Answer hello = call(module, {{"method", "GET"}, {"url", server_->url("/hello")}});
+  ASSERT_TRUE(hello.ok) << hello.value.dump();
+  EXPECT_EQ(hello.value["data"], "hello");
+  for (const auto& answer : hanging) EXPECT_FALSE(answer.answered);
+}
+
+TEST_F(HttpModuleTest, APagesTimeOutIsCutToTheLongestAllowed) {
+  HttpModuleOptions options;
+  options.max_timeout = std::chrono::seconds(1);
+  const auto module = module_for(*server_, options);
+  const Answer answer =
+      call(module, {{"method", "GET"}, {"url", server_->url("/slow")}, {"timeout", 86400 * 365}});
+  EXPECT_FALSE(answer.ok);
+  EXPECT_NE(answer.error().find("timed out"), std::string::npos) << answer.error();
+}
+
+TEST_F(HttpModuleTest, AStalledAnswerIsAbortedByTheLowSpeedLimit) {
+  HttpModuleOptions options;
+  options.limits.low_speed_time = std::chrono::seconds(1);
+  const auto module = module_for(*server_, options);
+  const Answer answer = call(module, {{"method", "GET"}, {"url", server_->url("/stall")}, {"timeout", 3600}});
+  EXPECT_FALSE(answer.ok);
+  EXPECT_NE(answer.error().find("too slow"), std::string::npos) << answer.error();
+}
+
+TEST_F(HttpModuleTest, RequestsReuseTheirConnection) {
+  const auto module = module_for(*server_);
+  for (int i = 0; i < 3; ++i) {
+    const Answer answer = call(module, {{"method", "GET"}, {"url", server_->url("/hello")}});
+    ASSERT_TRUE(answer.ok) << answer.value.dump();
+  }
+  EXPECT_EQ(server_->connections(), 1);
 }
 
 }  // namespace

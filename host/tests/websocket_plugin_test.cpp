@@ -71,7 +71,8 @@ class WebSocketPluginTest : public ::testing::Test {
   MainQueue main_;
   RecordingSink sink_;
   WebSocketTestServer server_;
-  std::unique_ptr<Plugin> plugin_ = make_websocket_plugin(WebSocketOptions{std::chrono::seconds(15), ""});
+  std::unique_ptr<Plugin> plugin_ =
+      make_websocket_plugin(WebSocketOptions{std::chrono::seconds(15), TlsTrust{}});
   const PageRef page_a_{1, "layout"};
   const PageRef page_b_{2, "small"};
 };
@@ -174,7 +175,7 @@ TEST_F(WebSocketPluginTest, ConnectFailuresAnswerWithAText) {
   EXPECT_FALSE(refused.ok);
   EXPECT_NE(refused.error().find("websocket connect failed"), std::string::npos) << refused.error();
 
-  auto quick = make_websocket_plugin(WebSocketOptions{std::chrono::milliseconds(300), ""});
+  auto quick = make_websocket_plugin(WebSocketOptions{std::chrono::milliseconds(300), TlsTrust{}});
   quick->attach(sink_);
   Answer hung;
   quick->handle("connect", {{"url", server_.url("/hang")}}, page_a_, hung.reply());

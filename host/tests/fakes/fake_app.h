@@ -1,6 +1,7 @@
 #pragma once
 // An AppHandle over FakeWindows: records emitted events and exit codes, runs spawned work
-// at once on the calling thread unless told to queue it.
+// at once on the calling thread unless told to queue it. Its transfer engine is a real one
+// (with the system's CAs only), whose thread starts only if a test starts a transfer.
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -42,7 +43,10 @@ class FakeApp : public AppHandle {
       work();
     }
   }
+  TransferEngine& transfers() override { return engine; }
   [[noreturn]] void exit(int code) override { throw ExitCalled(code); }
+
+  TransferEngine engine{TlsTrust{}};
 };
 
 // Collects the answer of a Reply.

@@ -1,10 +1,15 @@
 #pragma once
-// A small HTTPS server on 127.0.0.1 (port chosen by the system) for tests of the HTTP client.
-// One thread accepts, one thread serves each connection. Routes:
+// A small HTTPS (or, made without a certificate, plain HTTP) server on 127.0.0.1 (port chosen by
+// the system) for tests of the HTTP client. One thread accepts, one thread serves each
+// connection. Routes:
 //   /hello              200 "hello", header X-Test: yes
 //   /echo               200, the request body
 //   /status/<n>         status n, body "status <n>"
 //   /redirect/<n>       302 to /redirect/<n-1>; /redirect/0 goes to /hello
+//   /goto?<address>     302 to the address
+//   /see-other          303 to /echo
+//   /temporary          307 to /echo
+//   /stall              200 declaring 100 bytes, sends 10 and then nothing (until the server stops)
 //   /slow               never answers (until the server stops)
 //   /big/<n>            n bytes, with Content-Length
 //   /big-chunked/<n>    n bytes, chunked (no length known in advance)
@@ -14,6 +19,7 @@
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <condition_variable>
@@ -37,9 +43,17 @@ class HttpsTestServer {
  public:
   HttpsTestServer(const std::string& cert_file, const std::string& key_file)
       : tls_(boost::asio::ssl::context::tls_server),
-        acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+        acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}),
+        secure_(true) {
     tls_.use_certificate_chain_file(cert_file);
     tls_.use_private_key_file(key_file, boost::asio::ssl::context::pem);
+    accept_thread_ = std::thread([this] { accept_loop(); });
+  }
+  // Plain HTTP.
+  HttpsTestServer()
+      : tls_(boost::asio::ssl::context::tls_server),
+        acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}),
+        secure_(false) {
     accept_thread_ = std::thread([this] { accept_loop(); });
   }
   HttpsTestServer(const HttpsTestServer&) = delete;
@@ -69,8 +83,8 @@ class HttpsTestServer {
   }
 
   [[nodiscard]] unsigned short port() const { return acceptor_.local_endpoint().port(); }
-  [[nodiscard]] std::string url(const std::string& path) const {
-    return "https://127.0.0.1:" + std::to_string(port()) + path;
+  [[nodiscard]] std::string url(const std::string& path, const std::string& host = "127.0.0.1") const {
+    return std::string(secure_ ? "https://" : "http://") + host + ":" + std::to_string(port()) + path;
   }
   [[nodiscard]] int connections() const { return connections_.load(); }
   [[nodiscard]] std::vector<RecordedRequest> requests() const {
@@ -94,17 +108,31 @@ class HttpsTestServer {
   }
 
   void serve(boost::asio::ip::tcp::socket& socket) {
-    namespace http = boost::beast::http;
+    if (!secure_) return serve_stream(socket);
     boost::asio::ssl::stream<boost::asio::ip::tcp::socket&> stream(socket, tls_);
     boost::system::error_code ec;
     stream.handshake(boost::asio::ssl::stream_base::server, ec);
     if (ec) return;
+    serve_stream(stream);
+  }
+
+  template <class Stream>
+  void serve_stream(Stream& stream) {
+    namespace http = boost::beast::http;
+    boost::system::error_code ec;
     boost::beast::flat_buffer buffer;
     for (;;) {
       http::request<http::string_body> req;
       http::read(stream, buffer, req, ec);
       if (ec) return;
       record(req);
+      if (req.target() == "/stall") {
+        const std::string_view partial = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789";
+        boost::asio::write(stream, boost::asio::buffer(partial.data(), partial.size()), ec);
+        std::unique_lock lock(mutex_);
+        stopped_.wait(lock, [this] { return stopping_; });
+        return;
+      }
       auto res = answer(req);
       if (!res) return;  // the slow route: the server stopped
       res->keep_alive(req.keep_alive());
@@ -146,6 +174,12 @@ class HttpsTestServer {
       const int n = number_after("/redirect/");
       res->result(http::status::found);
       res->set(http::field::location, n == 0 ? "/hello" : "/redirect/" + std::to_string(n - 1));
+    } else if (target.starts_with("/goto?")) {
+      res->result(http::status::found);
+      res->set(http::field::location, target.substr(6));
+    } else if (target == "/see-other" || target == "/temporary") {
+      res->result(target == "/see-other" ? http::status::see_other : http::status::temporary_redirect);
+      res->set(http::field::location, "/echo");
     } else if (target == "/slow") {
       std::unique_lock lock(mutex_);
       stopped_.wait(lock, [this] { return stopping_; });
@@ -168,6 +202,7 @@ class HttpsTestServer {
   boost::asio::io_context io_;
   boost::asio::ssl::context tls_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  bool secure_;
   std::thread accept_thread_;
   mutable std::mutex mutex_;
   std::condition_variable stopped_;

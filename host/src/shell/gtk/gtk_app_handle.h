@@ -14,7 +14,8 @@ namespace kestrova::gtk {
 
 class GtkAppHandle final : public AppHandle {
  public:
-  GtkAppHandle(Windows& windows, boost::asio::thread_pool& workers) : windows_(windows), workers_(workers) {}
+  GtkAppHandle(Windows& windows, boost::asio::thread_pool& workers, TransferEngine& transfers)
+      : windows_(windows), workers_(workers), transfers_(transfers) {}
 
   // The router exists after the handle (it is built with it); events emitted before are dropped.
   void set_router(PageRouter* router) { router_ = router; }
@@ -22,11 +23,13 @@ class GtkAppHandle final : public AppHandle {
   Windows& windows() override { return windows_; }
   void emit(const std::string& event, const Json& payload, const std::string& source_label) override;
   void spawn(std::function<void()> work) override;
+  TransferEngine& transfers() override { return transfers_; }
   [[noreturn]] void exit(int code) override;
 
  private:
   Windows& windows_;
   boost::asio::thread_pool& workers_;
+  TransferEngine& transfers_;
   PageRouter* router_ = nullptr;
 };
 

@@ -13,7 +13,9 @@
 #include "shell/gtk/tray_icon.h"
 #include "shell/gtk/web_context.h"
 #include "shell/host.h"
+#include "shell/net/build_trust.h"
 #include "shell/net/http_module.h"
+#include "shell/net/transfer.h"
 
 namespace kestrova {
 namespace {
@@ -28,6 +30,7 @@ bool offers(const HostConfig& config, std::string_view module) {
 struct RunningShell {
   HostConfig config;
   boost::asio::thread_pool workers{worker_threads};
+  TransferEngine transfers{tls_trust_from_build()};
   gtk::GObjectPtr<WebKitWebContext> context;
   std::unique_ptr<gtk::GtkWindows> windows;
   std::unique_ptr<gtk::GtkPageSink> sink;
@@ -60,7 +63,7 @@ std::expected<void, std::string> HostBuilder::run(HostConfig config) {
   shell->windows = std::make_unique<gtk::GtkWindows>(shell->context.get(), cfg.default_window_icon);
   gtk::enable_automation(shell->context.get(), *shell->windows, cfg.package.product_name, cfg.package.version);
   shell->sink = std::make_unique<gtk::GtkPageSink>(*shell->windows);
-  shell->app = std::make_unique<gtk::GtkAppHandle>(*shell->windows, shell->workers);
+  shell->app = std::make_unique<gtk::GtkAppHandle>(*shell->windows, shell->workers, shell->transfers);
 
   PageRouterDeps deps;
   deps.config = &cfg;
@@ -68,9 +71,7 @@ std::expected<void, std::string> HostBuilder::run(HostConfig config) {
   deps.sink = shell->sink.get();
   deps.commands = command_handler_;
   if (offers(cfg, "http")) {
-    AppHandle& app = *shell->app;
-    shell->http = std::make_unique<HttpModule>([&app](std::function<void()> work) { app.spawn(std::move(work)); },
-                                               cfg.http_scope);
+    shell->http = std::make_unique<HttpModule>(shell->transfers, cfg.http_scope);
     deps.http = [http = shell->http.get()](const Json& args, Reply reply) { http->request(args, std::move(reply)); };
   }
   for (auto& plugin : plugins_) {

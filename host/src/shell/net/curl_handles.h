@@ -14,12 +14,16 @@ struct CurlEasyDeleter {
 struct CurlUrlDeleter {
   void operator()(CURLU* h) const noexcept { curl_url_cleanup(h); }
 };
+struct CurlMultiDeleter {
+  void operator()(CURLM* h) const noexcept { curl_multi_cleanup(h); }
+};
 struct CurlSlistDeleter {
   void operator()(curl_slist* l) const noexcept { curl_slist_free_all(l); }
 };
 
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
 
 // A header list that can grow; append() keeps ownership on failure.
 class CurlHeaderList {

@@ -6,19 +6,13 @@
 #include <expected>
 #include <limits>
 #include <optional>
-#include <span>
 #include <utility>
 
-#include "build_settings.h"
-#include "shell/net/curl_handles.h"
 #include "shell/net/http_scope.h"
 #include "shell/utf8_text.h"
 
 namespace kestrova {
 namespace {
-
-// Far beyond any real use; keeps the seconds inside what libcurl accepts as a long.
-constexpr std::int64_t max_timeout_seconds = 100L * 365 * 24 * 3600;
 
 bool is_token(std::string_view text) {
   static constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
@@ -103,11 +97,14 @@ std::expected<std::optional<Body>, std::string> parse_body(const Json& args) {
   return std::unexpected("unsupported body type: " + type);
 }
 
-std::expected<HttpTransferRequest, std::string> parse_request(const Json& args,
-                                                              const HttpModuleOptions& options) {
+std::expected<TransferRequest, std::string> parse_request(const Json& args,
+                                                          const HttpModuleOptions& options) {
   if (!args.is_object()) return std::unexpected("http request arguments must be an object");
-  HttpTransferRequest request;
-  request.timeout = options.default_timeout;
+  TransferRequest request;
+  request.accept_compressed = true;
+  request.limits = options.limits;
+  request.limits.body_limit = options.body_limit;
+  request.limits.total_timeout = options.default_timeout;
 
   const auto method = args.find("method");
   if (method == args.end() || method->is_null()) {
@@ -151,7 +148,9 @@ std::expected<HttpTransferRequest, std::string> parse_request(const Json& args,
     if (!timeout->is_number_integer() || timeout->get<std::int64_t>() <= 0) {
       return std::unexpected("timeout must be a positive whole number of seconds");
     }
-    request.timeout = std::chrono::seconds(std::min(timeout->get<std::int64_t>(), max_timeout_seconds));
+    // A page may ask for a long wait, but not for one that outlives the working day.
+    request.limits.total_timeout = std::chrono::seconds(
+        std::min(timeout->get<std::int64_t>(), std::int64_t{options.max_timeout.count()}));
   }
 
   if (const auto type = args.find("responseType");
@@ -161,25 +160,23 @@ std::expected<HttpTransferRequest, std::string> parse_request(const Json& args,
   return request;
 }
 
-Json to_answer(HttpTransferResponse response) {
+Json to_answer(const TransferResult& result) {
   Json headers = Json::object();
-  for (auto& [name, value] : response.headers) headers[to_valid_utf8(name)] = to_valid_utf8(value);
+  for (const auto& [name, value] : result.head.headers) headers[to_valid_utf8(name)] = to_valid_utf8(value);
   return Json{
-      {"status", response.status}, {"headers", std::move(headers)}, {"data", to_valid_utf8(response.body)}};
+      {"status", result.head.status}, {"headers", std::move(headers)}, {"data", to_valid_utf8(result.body)}};
+}
+
+constexpr std::string_view out_of_scope_prefix = "url not allowed on the configured scope: ";
+
+std::string out_of_scope(const std::string& url) {
+  return std::string(out_of_scope_prefix) + to_valid_utf8(url);
 }
 
 }  // namespace
 
-HttpModuleOptions default_http_module_options() {
-  HttpModuleOptions options;
-  options.trust.extra_ca_file = build::extra_ca_file;
-  return options;
-}
-
-HttpModule::HttpModule(Spawn spawn, std::vector<std::string> scope, HttpModuleOptions options)
-    : spawn_(std::move(spawn)), scope_(std::move(scope)), options_(std::move(options)) {
-  ensure_curl_global_init();
-}
+HttpModule::HttpModule(TransferEngine& engine, std::vector<std::string> scope, HttpModuleOptions options)
+    : engine_(engine), scope_(std::move(scope)), options_(std::move(options)) {}
 
 void HttpModule::request(const Json& args, Reply reply) const {
   auto request = parse_request(args, options_);
@@ -188,19 +185,22 @@ void HttpModule::request(const Json& args, Reply reply) const {
     return;
   }
   if (!url_in_scope(request->url, scope_)) {
-    reply.fail("url not allowed on the configured scope: " + to_valid_utf8(request->url));
+    reply.fail(out_of_scope(request->url));
     return;
   }
-  spawn_([request = std::move(*request), trust = options_.trust, limit = options_.body_limit, reply]() {
-    try {
-      auto response = perform_http_transfer(request, trust, limit);
-      if (response) {
-        reply.ok(to_answer(std::move(*response)));
-      } else {
-        reply.fail(response.error());
-      }
-    } catch (const std::exception& e) {
-      reply.fail(std::string("http request failed: ") + e.what());
+  // The request's headers (a credential among them) may only ever reach the scope.
+  request->redirect = [scope = scope_](const RedirectHop& hop) -> std::expected<void, std::string> {
+    if (!refuse_https_downgrade(hop) || !url_in_scope(hop.to, scope))
+      return std::unexpected(out_of_scope(hop.to));
+    return {};
+  };
+  engine_.start(std::move(*request), [reply](TransferOutcome outcome) {
+    if (outcome) {
+      reply.ok(to_answer(*outcome));
+    } else if (outcome.error().text.starts_with(out_of_scope_prefix)) {
+      reply.fail(outcome.error().text);  // a redirect out of the scope: the same error as a request there
+    } else {
+      reply.fail("http request failed: " + outcome.error().text);
     }
   });
 }

@@ -3,13 +3,15 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <cassert>
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <thread>
 #include <utility>
 
-#include "build_settings.h"
 #include "shell/main_thread.h"
+#include "shell/net/build_trust.h"
 #include "shell/net/websocket_connection.h"
 #include "shell/net/websocket_url.h"
 
@@ -17,6 +19,31 @@ namespace kestrova {
 namespace {
 
 namespace net = boost::asio;
+
+bool same_host(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// A client context that verifies peers against the system's CAs (or the given file), plus the
+// extra PEM when one is given. The error names what could not be loaded.
+std::string set_up_trust(net::ssl::context& tls, const std::string& system_ca_file,
+                         const std::string& extra_pem) {
+  boost::system::error_code ec;
+  if (system_ca_file.empty()) {
+    tls.set_default_verify_paths(ec);
+  } else {
+    tls.load_verify_file(system_ca_file, ec);
+  }
+  if (ec) return "the system CA certificates cannot be read";
+  tls.set_verify_mode(net::ssl::verify_peer);
+  if (!extra_pem.empty()) {
+    tls.add_certificate_authority(net::buffer(extra_pem), ec);
+    if (ec) return "the extra CA cannot be read";
+  }
+  return {};
+}
 
 // Main-thread state. Tasks posted from the io thread hold it weakly, so they do nothing once
 // the plug-in is gone.
@@ -35,14 +62,12 @@ class WebSocketPlugin final : public Plugin {
   explicit WebSocketPlugin(WebSocketOptions options)
       : options_(std::move(options)),
         tls_(net::ssl::context::tls_client),
+        tls_extra_(net::ssl::context::tls_client),
         work_(net::make_work_guard(io_)),
         registry_(std::make_shared<Registry>()) {
-    tls_.set_default_verify_paths();
-    tls_.set_verify_mode(net::ssl::verify_peer);
-    if (!options_.extra_ca_file.empty()) {
-      boost::system::error_code ec;
-      tls_.load_verify_file(options_.extra_ca_file, ec);
-      extra_ca_error_ = ec ? "the extra CA file cannot be read: " + options_.extra_ca_file : std::string();
+    tls_error_ = set_up_trust(tls_, options_.trust.system_ca_file, {});
+    if (!options_.trust.extra_ca_pem.empty() && !options_.trust.extra_ca_host.empty()) {
+      tls_extra_error_ = set_up_trust(tls_extra_, options_.trust.system_ca_file, options_.trust.extra_ca_pem);
     }
     thread_ = std::thread([this] { io_.run(); });
   }
@@ -67,12 +92,14 @@ class WebSocketPlugin final : public Plugin {
   void attach(PageSink& sink) override { registry_->sink = &sink; }
 
   void handle(const std::string& op, const Json& args, const PageRef& page, Reply reply) override {
+    assert(on_main_thread() && "websocket calls arrive on the main thread");
     if (op == "connect") return connect(args, page, std::move(reply));
     if (op == "send") return send(args, page, std::move(reply));
     reply.fail("unknown operation: websocket." + op);
   }
 
   void page_gone(PageId page) override {
+    assert(on_main_thread() && "the socket registry lives on the main thread");
     for (auto it = registry_->entries.begin(); it != registry_->entries.end();) {
       if (it->second.page == page) {
         if (it->second.connection) it->second.connection->close();
@@ -90,11 +117,17 @@ class WebSocketPlugin final : public Plugin {
     }
     auto target = parse_websocket_url(args["url"].get<std::string>());
     if (!target) return reply.fail(target.error());
-    if (target->secure && !extra_ca_error_.empty()) return reply.fail(extra_ca_error_);
+    // The extra CA is trusted for its one host only.
+    const bool extra = target->secure && !options_.trust.extra_ca_pem.empty() &&
+                       !options_.trust.extra_ca_host.empty() &&
+                       same_host(target->host, options_.trust.extra_ca_host);
+    const std::string& trust_error = extra ? tls_extra_error_ : tls_error_;
+    if (target->secure && !trust_error.empty()) return reply.fail("websocket connect failed: " + trust_error);
 
     const std::uint64_t id = registry_->next_id++;
     auto connection = make_websocket_connection(
-        io_, tls_, WebSocketConnectionSettings{id, std::move(*target), options_.connect_timeout},
+        io_, extra ? tls_extra_ : tls_,
+        WebSocketConnectionSettings{id, std::move(*target), options_.connect_timeout},
         [weak = std::weak_ptr<Registry>(registry_), id, page = page.id](WebSocketEvent event) {
           post_to_main([weak, id, page, event = std::move(event)]() mutable {
             if (auto registry = weak.lock()) deliver(*registry, id, page, std::move(event));
@@ -124,6 +157,7 @@ class WebSocketPlugin final : public Plugin {
   }
 
   static void deliver(Registry& registry, std::uint64_t id, PageId page, WebSocketEvent event) {
+    assert(on_main_thread() && "deliveries reach pages on the main thread");
     const auto it = registry.entries.find(id);
     if (it == registry.entries.end() || it->second.page != page) return;  // the page has gone
     if (event.message && registry.sink != nullptr) {
@@ -142,11 +176,13 @@ class WebSocketPlugin final : public Plugin {
   }
 
   WebSocketOptions options_;
-  net::ssl::context tls_;
+  net::ssl::context tls_;        // the system's CAs
+  net::ssl::context tls_extra_;  // the system's CAs and the extra CA, for its host only
+  std::string tls_error_;
+  std::string tls_extra_error_;
   net::io_context io_;
   net::executor_work_guard<net::io_context::executor_type> work_;
   std::shared_ptr<Registry> registry_;
-  std::string extra_ca_error_;
   std::thread thread_;
 };
 
@@ -154,7 +190,7 @@ class WebSocketPlugin final : public Plugin {
 
 WebSocketOptions default_websocket_options() {
   WebSocketOptions options;
-  options.extra_ca_file = build::extra_ca_file;
+  options.trust = tls_trust_from_build();
   return options;
 }
 

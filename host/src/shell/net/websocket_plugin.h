@@ -3,18 +3,19 @@
 // frames; what arrives is delivered to the page under the kind "websocket" as
 // {id, message: {type: "Text"|"Binary"|"Ping"|"Pong"|"Close", data}} or {id, error: text}.
 // Connections run on the plug-in's own io thread; calls and deliveries happen on the main
-// thread. A connection belongs to the page that opened it and ends with that page.
+// thread (asserted). A connection belongs to the page that opened it and ends with that page.
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include "shell/bridge/plugin.h"
+#include "shell/net/transfer.h"
 
 namespace kestrova {
 
 struct WebSocketOptions {
   std::chrono::milliseconds connect_timeout{15000};
-  std::string extra_ca_file;  // trusted for wss besides the system CAs; empty: none
+  TlsTrust trust;  // wss: the system's CAs, plus the extra CA for its one host
 };
 
 [[nodiscard]] WebSocketOptions default_websocket_options();
