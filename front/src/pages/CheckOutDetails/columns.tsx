@@ -18,7 +18,7 @@ function Actions({ row, actions }: { row: RemindResponse; actions: AnswerActions
   if (action === "resend") {
     return (
       <Popconfirm
-        style={{ width: 500 }}
+        style={{ width: 500, maxWidth: 500 }}
         title="确定重新发送？"
         content="此修改将不可逆"
         onCancel={() => {

@@ -34,7 +34,7 @@ function Actions({ row, actions }: { row: Remind; actions: ReminderActions }) {
       </Button>
       {row.status === 0 && (
         <Popconfirm
-          style={{ width: 500 }}
+          style={{ width: 500, maxWidth: 500 }}
           title="确定取消退房提醒？"
           content="此修改将不可逆"
           okType="danger"
