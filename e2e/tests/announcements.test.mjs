@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { startDisplay } from '../lib/display.mjs';
 import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
 import { DevService } from '../lib/devservice.mjs';
+import { ServiceView } from '../lib/serviceView.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { DEMO, TITLES, click, element, gone, snapshot } from '../lib/pages.mjs';
 import { answerPopconfirm, tableRows, waitForToast } from '../lib/semi.mjs';
@@ -16,14 +17,11 @@ let display;
 let service;
 let app;
 let userDirs;
-let headers;
-let floors;
+let view; // the service as the test itself reads it
 
 before(async () => {
   service = await DevService.start({ name: 'announcements.devservice' });
-  const login = await service.call('POST', '/reception/login', { body: { account: DEMO.account, code: await service.smsCode() } });
-  headers = { Authorization: `Bearer${login.envelope.data.token}` };
-  floors = (await api('GET', '/app/store_room_list?limit=all&is_device=1&is_group_floor=1')).data;
+  view = await ServiceView.open(service);
   display = await startDisplay({ logPath: join(ARTIFACTS, 'announcements.display.log') });
   userDirs = makeUserDirs('announcements');
   app = await App.start({ display, userDirs, name: 'announcements' });
@@ -36,18 +34,7 @@ after(async () => {
   await service?.stop();
 });
 
-async function api(method, path, body) {
-  const { envelope } = await service.call(method, path, { body, headers });
-  assert.equal(envelope.code, 200, `${method} ${path}: ${envelope.message}`);
-  return envelope;
-}
-
-const roomOf = (code) => floors.flatMap((f) => f.list).find((r) => r.room_code === code);
-const notices = async () => (await api('GET', `/app/noticeList?page=1&limit=100&store_id=${DEMO.storeId}`)).data.data;
-const lastSeq = async () => Math.max(0, ...(await service.requests()).map((r) => r.seq));
-const appRequests = async (path, since) => (await service.requests({ path, since })).filter((r) => !DevService.isOwnRequest(r));
-/** Waits for the app's first request to `path` after `since`. */
-const requestTo = (path, since) => waitFor(`a request to ${path}`, async () => (await appRequests(path, since))[0] ?? false, { timeoutMs: 10000 });
+const notices = async () => (await view.api('GET', `/app/noticeList?page=1&limit=100&store_id=${DEMO.storeId}`)).data.data;
 
 const rows = () => tableRows(app, 'layout', '.notice_table_back');
 async function waitForRows(predicate, what) {
@@ -120,10 +107,10 @@ describe('announcements', { timeout: 300000 }, () => {
     await click(app, 'layout', roomBox('0501', editor));
     await snapshot(display.env, 'announcements-create', TITLES.layout);
 
-    const since = await lastSeq();
+    const since = await view.lastSeq();
     await save();
     // (The host writes JSON bodies with their members in name order; the page's order is a unit test's.)
-    const sent = await requestTo('/app/addNotice', since);
+    const sent = await view.requestTo('/app/addNotice', since);
     await waitForToast(app, 'layout', '添加成功');
     assert.deepEqual(sent.body, {
       user_id: 'staff-7f3a9c21',
@@ -131,7 +118,7 @@ describe('announcements', { timeout: 300000 }, () => {
       title: '停水通知',
       content: '明日 9:00-11:00 停水，请提前储水。',
       is_release: 0,
-      room_info: [roomOf('0501'), roomOf('0503')],
+      room_info: [view.roomOf('0501'), view.roomOf('0503')],
     });
     await waitForRows((r) => r[0][0] === '停水通知' && r[0][1] === '待发布', 'the new announcement on top');
     await gone(app, 'layout', `${editor}//*[${has('semi-modal-content')}][not(contains(@class, "animate-hide"))]`);
@@ -150,18 +137,18 @@ describe('announcements', { timeout: 300000 }, () => {
     await retype('请输入公告标题', '停水通知（更新）');
 
     await service.admin('POST', 'fail', { path: '/app/updateNotice', code: 50010, message: '公告服务繁忙' });
-    let since = await lastSeq();
+    let since = await view.lastSeq();
     await save();
     await waitForToast(app, 'layout', '公告服务繁忙');
     assert.equal(await editorTitle(), '编辑公告', 'the editor stays open');
     assert.equal(await fieldValue('请输入公告标题'), '停水通知（更新）');
     assert.deepEqual(await ticked(), ['0302', '0501']);
     await snapshot(display.env, 'announcements-failed-save', TITLES.layout);
-    assert.equal((await appRequests('/app/updateNotice', since)).length, 1);
+    assert.equal((await view.appRequests('/app/updateNotice', since)).length, 1);
 
-    since = await lastSeq();
+    since = await view.lastSeq();
     await save();
-    const sent = await requestTo('/app/updateNotice', since);
+    const sent = await view.requestTo('/app/updateNotice', since);
     await waitForToast(app, 'layout', '修改成功');
     assert.deepEqual(sent.body, {
       user_id: 'staff-7f3a9c21',
@@ -169,7 +156,7 @@ describe('announcements', { timeout: 300000 }, () => {
       title: '停水通知（更新）',
       content: '明日 9:00-11:00 停水，请提前储水。',
       is_release: 0,
-      room_info: [roomOf('0302'), roomOf('0501')],
+      room_info: [view.roomOf('0302'), view.roomOf('0501')],
       id: created.id,
     });
     await waitForRows((r) => r[0][0] === '停水通知（更新）', 'the edited title');
@@ -178,24 +165,24 @@ describe('announcements', { timeout: 300000 }, () => {
   test('publishing and taking down, each asked first; dismissing warns "已取消！"', async () => {
     const title = '停水通知（更新）';
     const { id } = (await notices()).find((n) => n.title === title);
-    let since = await lastSeq();
+    let since = await view.lastSeq();
     assert.equal(await answerPopconfirm(app, 'layout', `${rowWith(title)}//button[normalize-space(.)="发布"]`, 'cancel'), '确定是否要发布该公告？');
     await waitForToast(app, 'layout', '已取消！');
-    assert.deepEqual(await appRequests('/app/releaseNotice', since), []);
+    assert.deepEqual(await view.appRequests('/app/releaseNotice', since), []);
     await gone(app, 'layout', '.semi-popconfirm');
 
-    since = await lastSeq();
+    since = await view.lastSeq();
     await answerPopconfirm(app, 'layout', `${rowWith(title)}//button[normalize-space(.)="发布"]`, 'confirm');
-    assert.deepEqual((await requestTo('/app/releaseNotice', since)).body, { id });
+    assert.deepEqual((await view.requestTo('/app/releaseNotice', since)).body, { id });
     await waitForToast(app, 'layout', '发布成功');
     await waitForRows((r) => r[0][1] === '发布中' && r[0][3] === '编辑下架', 'released');
     await gone(app, 'layout', '.semi-popconfirm');
 
-    since = await lastSeq();
+    since = await view.lastSeq();
     assert.equal(await answerPopconfirm(app, 'layout', `${rowWith(title)}//button[normalize-space(.)="下架"]`, 'confirm'), '确定是否要下架该公告？');
-    assert.deepEqual((await requestTo('/app/offNotice', since)).body, { id });
+    assert.deepEqual((await view.requestTo('/app/offNotice', since)).body, { id });
     await waitForToast(app, 'layout', '下架成功');
-    assert.equal((await appRequests('/app/offNotice', since)).length, 1);
+    assert.equal((await view.appRequests('/app/offNotice', since)).length, 1);
     await waitForRows((r) => r[0][1] === '已下架' && r[0][3] === '----------', 'taken down');
     await snapshot(display.env, 'announcements-taken-down', TITLES.layout);
   });

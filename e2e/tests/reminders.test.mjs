@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { startDisplay } from '../lib/display.mjs';
 import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
 import { DevService } from '../lib/devservice.mjs';
+import { ServiceView } from '../lib/serviceView.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { DEMO, TITLES, click, element, gone, snapshot } from '../lib/pages.mjs';
 import { answerPopconfirm, chooseOption, tableRows, toasts, waitForToast } from '../lib/semi.mjs';
@@ -17,14 +18,11 @@ let display;
 let service;
 let app;
 let userDirs;
-let headers; // the test's own login, to read and set up what the service holds
-let floors;
+let view; // the service as the test itself reads it
 
 before(async () => {
   service = await DevService.start({ name: 'reminders.devservice' });
-  const login = await service.call('POST', '/reception/login', { body: { account: DEMO.account, code: await service.smsCode() } });
-  headers = { Authorization: `Bearer${login.envelope.data.token}` };
-  floors = (await api('GET', '/app/store_room_list?limit=all&is_device=1&is_group_floor=1')).data;
+  view = await ServiceView.open(service);
   display = await startDisplay({ logPath: join(ARTIFACTS, 'reminders.display.log') });
   userDirs = makeUserDirs('reminders');
   app = await App.start({ display, userDirs, name: 'reminders' });
@@ -37,19 +35,7 @@ after(async () => {
   await service?.stop();
 });
 
-/** A call to the service under the test's own login; resolves with the envelope. */
-async function api(method, path, body) {
-  const { envelope } = await service.call(method, path, { body, headers });
-  assert.equal(envelope.code, 200, `${method} ${path}: ${envelope.message}`);
-  return envelope;
-}
-
-const roomOf = (code) => floors.flatMap((f) => f.list).find((r) => r.room_code === code);
-const reminders = async () => (await api('GET', `/reception/remindList?page=1&limit=100&store_id=${DEMO.storeId}`)).data.data;
-const lastSeq = async () => Math.max(0, ...(await service.requests()).map((r) => r.seq));
-const appRequests = async (path, since) => (await service.requests({ path, since })).filter((r) => !DevService.isOwnRequest(r));
-/** Waits for the app's first request to `path` after `since`. */
-const requestTo = (path, since) => waitFor(`a request to ${path}`, async () => (await appRequests(path, since))[0] ?? false, { timeoutMs: 10000 });
+const reminders = async () => (await view.api('GET', `/reception/remindList?page=1&limit=100&store_id=${DEMO.storeId}`)).data.data;
 
 const pad = (n) => String(n).padStart(2, '0');
 /** "yyyy-MM-dd HH:mm" of a date, in local time, as the picker shows it. */
@@ -149,16 +135,16 @@ describe('check-out reminders', { timeout: 400000 }, () => {
     assert.ok(Math.abs(secondsOf(shown) * 1000 - (opened + 5 * 60000)) < 2 * 60000, `the picker starts five minutes on: ${shown}`);
     await snapshot(display.env, 'reminders-send-two-rooms', TITLES.layout);
 
-    const since = await lastSeq();
+    const since = await view.lastSeq();
     await sendIt();
-    const sent = await requestTo('/reception/addRemind', since);
+    const sent = await view.requestTo('/reception/addRemind', since);
     await waitFor('back on the list', async () => (await pathOf(app)) === '/checkOutReminder', { timeoutMs: 10000 });
     await waitForToast(app, 'layout', '发送成功');
     // (The host writes JSON bodies with their members in name order.)
     assert.deepEqual(sent.body, {
       store_id: DEMO.storeId,
       send_time: secondsOf(shown),
-      room_info: [roomOf('0301'), roomOf('0302')],
+      room_info: [view.roomOf('0301'), view.roomOf('0302')],
     });
     await waitForListRows((r) => r.some((row) => row[0] === '0301,0302' && row[6] === '待发布'), 'the new reminder in the list');
   });
@@ -177,9 +163,9 @@ describe('check-out reminders', { timeout: 400000 }, () => {
     const later = new Date(Date.now() + 150 * 60000);
     await confirmTime(minuteText(later));
     await waitFor('the typed time', async () => (await timeShown()) === minuteText(later), { timeoutMs: 5000 });
-    const since = await lastSeq();
+    const since = await view.lastSeq();
     await sendIt();
-    const sent = await requestTo('/reception/addRemind', since);
+    const sent = await view.requestTo('/reception/addRemind', since);
     assert.deepEqual(sent.body, { store_id: DEMO.storeId, send_time: secondsOf(minuteText(later)), room_info: 'all' });
     await waitFor('back on the list', async () => (await pathOf(app)) === '/checkOutReminder', { timeoutMs: 10000 });
     await waitForToast(app, 'layout', '发送成功');
@@ -188,11 +174,11 @@ describe('check-out reminders', { timeout: 400000 }, () => {
   test('cancelling a waiting reminder: the pop-confirm, its dismissal, then the cancellation', async () => {
     const waiting = (await reminders()).find((r) => r.room_codes === '0601,0602,0603');
     const cancel = `${rowWith('0601,0602,0603')}//button[normalize-space(.)="取消"]`;
-    let since = await lastSeq();
+    let since = await view.lastSeq();
     const title = await answerPopconfirm(app, 'layout', cancel, 'cancel');
     assert.equal(title, '确定取消退房提醒？');
     await waitForToast(app, 'layout', '已取消');
-    assert.deepEqual(await appRequests('/reception/cancelRemind', since), []);
+    assert.deepEqual(await view.appRequests('/reception/cancelRemind', since), []);
     await gone(app, 'layout', '.semi-popconfirm');
 
     await click(app, 'layout', cancel);
@@ -200,9 +186,9 @@ describe('check-out reminders', { timeout: 400000 }, () => {
     assert.ok(Math.abs(popup - 500) <= 2, `the pop-confirm is 500 px wide: ${popup}`);
     const focused = await app.execute('layout', 'return document.activeElement?.textContent ?? null;');
     assert.equal(focused, '确定', 'its confirm button has the focus');
-    since = await lastSeq();
+    since = await view.lastSeq();
     await click(app, 'layout', '//*[contains(@class, "semi-popconfirm")]//button[normalize-space(.)="确定"]');
-    const sent = await requestTo('/reception/cancelRemind', since);
+    const sent = await view.requestTo('/reception/cancelRemind', since);
     assert.deepEqual(sent.body, { id: waiting.id });
     await waitForToast(app, 'layout', '取消成功');
     const rows = await waitForListRows((r) => r.some((row) => row[0] === '0601,0602,0603' && row[6] === '已取消'), 'the reminder cancelled');
@@ -211,7 +197,7 @@ describe('check-out reminders', { timeout: 400000 }, () => {
 
   test('the answers: a room answers through the admin call, its payment details, a resend to a silent room', async () => {
     // A reminder released a minute ago to three rooms, none of which has answered yet.
-    await api('POST', '/reception/addRemind', {
+    await view.api('POST', '/reception/addRemind', {
       store_id: DEMO.storeId, send_time: Math.floor(Date.now() / 1000) - 60, room_info: ['0805', '0806', '0807'].map(roomOf),
     });
     const sent = (await reminders()).find((r) => r.room_codes === '0805,0806,0807');
@@ -259,11 +245,11 @@ describe('check-out reminders', { timeout: 400000 }, () => {
     await snapshot(display.env, 'reminders-payment-details', TITLES.layout);
     await click(app, 'layout', '//*[contains(@class, "payment_detail_dialog")]//button[normalize-space(.)="确定"]');
 
-    const since = await lastSeq();
+    const since = await view.lastSeq();
     await answerPopconfirm(app, 'layout', '//*[contains(@class, "details_table_back")]//button[normalize-space(.)="重新发送"]', 'confirm');
-    const resent = await requestTo('/reception/resendRemind', since);
+    const resent = await view.requestTo('/reception/resendRemind', since);
     await waitForToast(app, 'layout', '重新发送成功');
-    const silent = (await api('GET', `/reception/remindInfo?id=${sent.id}&room_code=0807`)).data[0];
+    const silent = (await view.api('GET', `/reception/remindInfo?id=${sent.id}&room_code=0807`)).data[0];
     assert.equal(resent.raw_query, `id=${silent.id}&status=0`);
     assert.deepEqual(await toasts(app, 'layout').then((t) => t.filter((x) => x.includes('失败'))), []);
   });

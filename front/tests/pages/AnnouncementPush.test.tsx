@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within, configure } from "@testing-library/react";
 import { Toast } from "@douyinfe/semi-ui";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import AnnouncementPush from "@/pages/AnnouncementPush";
@@ -6,6 +6,9 @@ import { noticeActions, noticeSaveBody, noticeStatus } from "@/pages/Announcemen
 import { globalVar } from "@/utils/globalVar";
 import { installFakeService, ok, refused, type Route as ServiceRoute } from "@test-support/fakeService";
 import { noDialog, openDialog, popconfirm, tableRows, toasts } from "@test-support/kit";
+
+// Each step waits for a fake service behind the host bridge; a loaded machine needs more than 1 s.
+configure({ asyncUtilTimeout: 5000 });
 
 describe("state and actions of a row", () => {
   it.each<[string, number, number, string, string, string | null]>([

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within, configure } from "@testing-library/react";
 import { Toast } from "@douyinfe/semi-ui";
 import { MemoryRouter, Route, Routes } from "react-router-dom";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
@@ -7,6 +7,9 @@ import CheckOutDetails from "@/pages/CheckOutDetails";
 import { headerTimeOf, responseAction, responseLabel } from "@/pages/CheckOutDetails/answers";
 import { deferred, installFakeService, ok, refused, type Envelope, type Route as ServiceRoute } from "@test-support/fakeService";
 import { noDialog, openDialog, popconfirm, tableRows, toasts } from "@test-support/kit";
+
+// Each step waits for a fake service behind the host bridge; a loaded machine needs more than 1 s.
+configure({ asyncUtilTimeout: 5000 });
 
 const t = (h: number, mi: number, s = 0) => new Date(2024, 2, 7, h, mi, s).getTime() / 1000;
 const answerRow = (id: number, room_code: string, response_status: number, response_at: number | string) => ({

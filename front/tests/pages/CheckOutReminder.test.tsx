@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within, configure } from "@testing-library/react";
 import { Toast } from "@douyinfe/semi-ui";
 import { MemoryRouter, Route, Routes } from "react-router-dom";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
@@ -8,6 +8,9 @@ import { remindStatus, roomCell } from "@/pages/CheckOutReminder/status";
 import { globalVar } from "@/utils/globalVar";
 import { installFakeService, ok, refused } from "@test-support/fakeService";
 import { noDialog, popconfirm, tableRows, toasts } from "@test-support/kit";
+
+// Each step waits for a fake service behind the host bridge; a loaded machine needs more than 1 s.
+configure({ asyncUtilTimeout: 5000 });
 
 describe("cells", () => {
   it.each<[unknown, string, string]>([

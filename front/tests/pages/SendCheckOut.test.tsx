@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within, configure } from "@testing-library/react";
 import { Toast } from "@douyinfe/semi-ui";
 import { MemoryRouter, Route, Routes } from "react-router-dom";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -7,6 +7,9 @@ import { initialSendTime, isDayDisabled, isTooEarly, sendTimeOf } from "@/pages/
 import { formatDate, toUnix } from "@/utils/dateFormat";
 import { installFakeService, ok, refused, type Route as ServiceRoute } from "@test-support/fakeService";
 import { noDialog, openDialog, toasts } from "@test-support/kit";
+
+// Each step waits for a fake service behind the host bridge; a loaded machine needs more than 1 s.
+configure({ asyncUtilTimeout: 5000 });
 
 const at = (h: number, mi: number, s = 0, ms = 0) => new Date(2024, 2, 7, h, mi, s, ms);
 

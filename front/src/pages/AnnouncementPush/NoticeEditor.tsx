@@ -50,6 +50,7 @@ export function NoticeEditor({ visible, editType, record, disabledModule, init }
   const [pickerRound, setPickerRound] = useState(0);
   const choice = useRef(new RoomChoice());
   const openings = useRef(new LatestLoad());
+  const openingCount = useRef(0);
   const formApi = useRef<FormApi<Partial<NoticeFormValues>> | null>(null);
   const lock = useSubmitLock();
   const close = useRef(disabledModule);
@@ -59,6 +60,7 @@ export function NoticeEditor({ visible, editType, record, disabledModule, init }
     const isLatest = openings.current.begin();
     setOpening(null);
     if (!visible) return;
+    const serial = ++openingCount.current;
     choice.current.clear();
     // A failed room list leaves the editor without pickers; all rooms can still be saved.
     const floorsLoad = getStoreRoomList(ROOM_LIST_QUERY)
@@ -66,7 +68,7 @@ export function NoticeEditor({ visible, editType, record, disabledModule, init }
       .catch(() => [] as FloorRooms[]);
 
     if (editType === "add") {
-      setOpening({ serial: Date.now(), floors: [], initValues: { isRoom: SOME_ROOMS }, preselected: [], showPickers: true });
+      setOpening({ serial, floors: [], initValues: { isRoom: SOME_ROOMS }, preselected: [], showPickers: true });
       void floorsLoad.then((floors) => {
         if (isLatest()) setOpening((shown) => shown && { ...shown, floors });
       });
@@ -80,7 +82,7 @@ export function NoticeEditor({ visible, editType, record, disabledModule, init }
         const preselected = all ? [] : (data.room_info ?? []).map((r) => r.room_id);
         choice.current.preset(floors, preselected);
         setOpening({
-          serial: Date.now(),
+          serial,
           floors,
           initValues: { title: data.title, content: data.content, isRoom: all ? 0 : SOME_ROOMS },
           preselected,
