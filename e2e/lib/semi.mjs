@@ -41,10 +41,11 @@ export function waitForToast(app, label, text, { timeoutMs = 10000 } = {}) {
  */
 export async function answerPopconfirm(app, label, trigger, answer, { okText = '确定', cancelText = '取消' } = {}) {
   await click(app, label, trigger);
-  const popup = `//*[${hasClass('semi-popconfirm')}]`;
+  // The newest pop-confirm: one answered a moment ago may still be fading out.
+  const popup = `/descendant::*[${hasClass('semi-popconfirm')}][last()]`;
   await element(app, label, popup);
-  const title = await app.execute(label, `const node = document.querySelector('.semi-popconfirm-header-title');
-    return node ? node.textContent.trim() : null;`);
+  const title = await app.execute(label, `const all = document.querySelectorAll('.semi-popconfirm-header-title');
+    return all.length ? all[all.length - 1].textContent.trim() : null;`);
   const text = answer === 'confirm' ? okText : cancelText;
   await click(app, label, `${popup}//button[normalize-space(.)=${literal(text)}]`);
   return title;

@@ -68,13 +68,21 @@ function dotOf(codes) {
 const timeInput = '.send_main .semi-datepicker input';
 const timeShown = () => app.execute('layout', 'return document.querySelector(arguments[0]).value;', [timeInput]);
 
-/** Types a time into the send page's picker and presses the picker's own "确定". */
+/** Types a time into the send page's picker and presses the picker's own "确定" until the picker
+ *  has closed (a press while the panel still opens is lost). */
 async function confirmTime(text) {
+  const ok = '//*[contains(@class, "semi-datepicker-footer")]//button[normalize-space(.)="确定"]';
   await click(app, 'layout', timeInput);
+  await element(app, 'layout', ok);
   const input = await element(app, 'layout', timeInput);
   await app.session.sendKeys(input, '\uE009a\uE000\uE003'); // select all, delete
   await app.session.sendKeys(input, text);
-  await click(app, 'layout', '//*[contains(@class, "semi-datepicker-footer")]//button[normalize-space(.)="确定"]');
+  await waitFor('the picker to take the time and close', async () => {
+    const [button] = await app.session.findElements(ok, 'xpath');
+    if (!button) return true;
+    await app.session.click(button).catch(() => undefined);
+    return false;
+  }, { timeoutMs: 5000 });
 }
 
 /** Presses the send page's "确定" and the confirmation's "确定". */
@@ -193,12 +201,13 @@ describe('check-out reminders', { timeout: 400000 }, () => {
     await waitForToast(app, 'layout', '取消成功');
     const rows = await waitForListRows((r) => r.some((row) => row[0] === '0601,0602,0603' && row[6] === '已取消'), 'the reminder cancelled');
     assert.equal(rows.find((row) => row[0] === '0601,0602,0603')[7], '查看详情');
+    await gone(app, 'layout', '.semi-popconfirm');
   });
 
   test('the answers: a room answers through the admin call, its payment details, a resend to a silent room', async () => {
     // A reminder released a minute ago to three rooms, none of which has answered yet.
     await view.api('POST', '/reception/addRemind', {
-      store_id: DEMO.storeId, send_time: Math.floor(Date.now() / 1000) - 60, room_info: ['0805', '0806', '0807'].map(roomOf),
+      store_id: DEMO.storeId, send_time: Math.floor(Date.now() / 1000) - 60, room_info: ['0805', '0806', '0807'].map((code) => view.roomOf(code)),
     });
     const sent = (await reminders()).find((r) => r.room_codes === '0805,0806,0807');
     await click(app, 'layout', '//button[normalize-space(.)="重置"]');
