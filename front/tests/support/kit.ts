@@ -1,5 +1,6 @@
 // What page tests read from the UI kit's pieces: toasts, table rows, dialogs (which live in
 // portals at the end of the body).
+import { fireEvent } from "@testing-library/react";
 
 /** The texts of the toasts shown now. */
 export const toasts = (): (string | null)[] => [...document.querySelectorAll(".semi-toast-content")].map((n) => n.textContent);
@@ -19,12 +20,18 @@ export function noDialog(): boolean {
   return [...document.querySelectorAll(".semi-modal-content")].every((n) => n.classList.contains("semi-modal-content-animate-hide"));
 }
 
-/** The open kit dialog (not one that is closing). */
+/**
+ * The open kit dialog (not one that is closing). Its opening animation is ended first, as a
+ * browser would: jsdom never ends it, and a dialog still opening may not take its closing.
+ */
 export function openDialog(): HTMLElement {
   const open = [...document.querySelectorAll<HTMLElement>(".semi-modal-content")].filter(
     (n) => !n.classList.contains("semi-modal-content-animate-hide"),
   );
   if (open.length !== 1) throw new Error(`${open.length} dialogs are open`);
+  for (const node of document.querySelectorAll(".semi-modal-content-animate-show, .semi-modal-mask-animate-show")) {
+    fireEvent.animationEnd(node);
+  }
   return open[0];
 }
 
