@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the local test CA and the server certificate of the stand-in service.
 #   gen-certs.sh DIR  -> DIR/ca.pem, DIR/ca.key, DIR/server.pem, DIR/server.key
+# Also makes the key pair installers are signed with (gen-signing-key.sh, same folder).
 # Does nothing when DIR already holds a CA and a server certificate that verify, match their keys
 # and stay valid for at least another day. Files are made in a temporary folder and moved into
 # place together, so a failed or interrupted run never leaves a half-made set behind.
@@ -11,6 +12,8 @@ if [ $# -ne 1 ] || [ -z "$1" ]; then
   exit 2
 fi
 dir="$1"
+
+"$(dirname "${BASH_SOURCE[0]}")/gen-signing-key.sh" "$dir"
 
 pubkey_of_cert() { openssl x509 -in "$1" -noout -pubkey 2>/dev/null; }
 pubkey_of_key() { openssl pkey -in "$1" -pubout 2>/dev/null; }

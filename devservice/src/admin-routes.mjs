@@ -1,8 +1,9 @@
 // Calls for tests and demos under /__admin/ (loopback only, no login): push room events and
 // complaints, make a room answer a check-out reminder, seed rows into a list, make an endpoint
-// fail, read what the app sent, steer the channel, play dead for a while, reset.
+// fail, read what the app sent, steer the channel, play dead for a while, steer the object storage
+// (refuse credentials, drop a part, slow parts) and list what it keeps, reset.
 import { ok, ApiError } from './envelope.mjs';
-import { DEMO_STORE_ID, EVENT_TYPE_NAMES } from './state.mjs';
+import { DEMO_STORE_ID, EVENT_TYPE_NAMES, set_version, version_for } from './state.mjs';
 import { now_seconds, format_date } from './time.mjs';
 import { MAX_SEED, SEED_LISTS, seed_rows } from './seed.mjs';
 import { answer_reminder } from './reminders.mjs';
@@ -177,21 +178,30 @@ export async function handle_admin(svc, method, name, body, query) {
       for (const wake of [...svc.stall_waiters]) wake();
       if (body.sessions === true) svc.sessions.clear();
       return done();
+    case 'POST oss': {
+      const problem = svc.oss_credentials.configure(body);
+      if (problem) return fail(400, problem);
+      return done(svc.oss_credentials.state());
+    }
+    case 'GET oss':
+      return done(svc.oss_credentials.state());
+    case 'GET oss-objects':
+      return done(svc.objects.list());
     case 'GET sms-code':
       return done({ sms_code: svc.options.sms_code });
     case 'POST expire-tokens':
       svc.sessions.expire_all();
       return done();
     case 'GET version':
-      return done({ ...svc.state.version });
+      return done(version_for(svc.state, query.os ?? '*', query.arch ?? '*'));
     case 'POST version': {
-      for (const k of ['version', 'des', 'url']) {
+      for (const k of ['version', 'des', 'url', 'os', 'arch']) {
         if (body[k] !== undefined && typeof body[k] !== 'string') return fail(400, `${k} must be text`);
       }
-      Object.assign(svc.state.version, body.version === undefined ? {} : { version: body.version });
-      if (body.des !== undefined) svc.state.version.des = body.des;
-      if (body.url !== undefined) svc.state.version.url = body.url;
-      return done({ ...svc.state.version });
+      const fields = Object.fromEntries(
+        ['os', 'arch', 'version', 'des', 'url'].filter((k) => body[k] !== undefined).map((k) => [k, body[k]]),
+      );
+      return done(set_version(svc.state, fields));
     }
     default:
       return fail(404, `no admin call ${key}`);

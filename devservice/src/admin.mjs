@@ -4,7 +4,7 @@
 //   node devservice/src/admin.mjs push-complaint --room 0506 --info "空调坏了"
 //   node devservice/src/admin.mjs requests [--path /reception/eventList] | frames | connections
 //   node devservice/src/admin.mjs drop-ws [--terminate] | stall --ms 15000 [--target http|ws|both]
-//   node devservice/src/admin.mjs reset | sms-code | expire-tokens | set-version --version 1.0.4 [--des TEXT] [--url URL]
+//   node devservice/src/admin.mjs reset | sms-code | expire-tokens | set-version --version 1.0.4 [--os linux] [--arch x86_64] [--des TEXT] [--download-url URL]
 //   node devservice/src/admin.mjs seed --list events --count 40
 //   node devservice/src/admin.mjs answer-remind --id 305 --room 0302 --status 3
 //   node devservice/src/admin.mjs fail --path /reception/eventList [--times 2] (--status 503 | --code 50010) [--message TEXT]
@@ -30,7 +30,7 @@ const COMMANDS = {
   reset: () => ['POST', 'reset', {}],
   'sms-code': () => ['GET', 'sms-code'],
   'expire-tokens': () => ['POST', 'expire-tokens', {}],
-  'set-version': (v) => ['POST', 'version', compact({ version: v.version, des: v.des, url: v.url })],
+  'set-version': (v) => ['POST', 'version', compact({ version: v.version, des: v.des, url: v['download-url'], os: v.os, arch: v.arch })],
   seed: (v) => ['POST', 'seed', compact({ list: v.list, count: num(v.count) })],
   'answer-remind': (v) => ['POST', 'remind-answer', compact({ id: num(v.id), room_code: v.room, response_status: num(v.status) })],
   fail: (v) => [
@@ -106,6 +106,9 @@ async function main() {
       target: { type: 'string' },
       version: { type: 'string' },
       des: { type: 'string' },
+      os: { type: 'string' },
+      arch: { type: 'string' },
+      'download-url': { type: 'string' },
       list: { type: 'string' },
       count: { type: 'string' },
       id: { type: 'string' },

@@ -7,6 +7,7 @@ import { MOBILE_RE, mask_account } from './auth.mjs';
 import { check_store, rooms_of, by_newest, find } from './lookup.mjs';
 import { remind_list, cancel_remind, remind_info, resend_remind, add_remind, answer_order } from './reminders.mjs';
 import { notice_list, add_notice, update_notice, notice_detail, release_notice, off_notice } from './notices.mjs';
+import { version_for } from './state.mjs';
 import { now_seconds, format_local, format_date, parse_local } from './time.mjs';
 
 const VIP_TYPES = ['wz', 'gy', 'my', 'js', 'hz', 'sy', 'qt'];
@@ -62,19 +63,15 @@ function store_room_list({ fields, state }) {
   return ok(state.rooms.map((r) => ({ ...r })));
 }
 
-function oss_signature() {
-  return ok({
-    AccessKeyId: 'STS.DemoAccessKeyId',
-    AccessKeySecret: 'DemoAccessKeySecret',
-    SecurityToken: 'DemoSecurityToken',
-    Expiration: new Date(Date.now() + 3600_000).toISOString(),
-  });
+// Fresh temporary credentials for one upload; the storage admits only these (oss-credentials.mjs).
+function oss_signature({ oss_credentials }) {
+  return ok(oss_credentials.issue());
 }
 
 function latest_version({ fields, state }) {
-  text_field(fields, 'arch');
-  text_field(fields, 'os');
-  return ok({ ...state.version });
+  const arch = text_field(fields, 'arch') ?? '';
+  const os = text_field(fields, 'os') ?? '';
+  return ok(version_for(state, os, arch));
 }
 
 // ---- payment orders (late check-outs and reminder answers) ----

@@ -2,10 +2,11 @@
 // payment orders, check-out reminders with answers, announcements, complaints with recordings,
 // contracted units and their check-ins. Everything lives in memory; reset makes it afresh.
 import fs from 'node:fs';
-import { wav_tone, png_picture } from './media.mjs';
+import { wav_tone, png_picture, mp4_stand_in } from './media.mjs';
 import { now_seconds, format_local, format_date } from './time.mjs';
 import { make_reminder } from './reminders.mjs';
 import { make_notice } from './notices.mjs';
+import { installer_path } from './installers.mjs';
 
 export const DEMO_STORE_ID = 1001;
 export const DEMO_STORE_NAME = 'Kestrova示范酒店';
@@ -18,6 +19,21 @@ export const APP_VERSION = (() => {
     return '1.0.3';
   }
 })();
+
+const RELEASE_NOTES = '1. 优化待处理事件的提醒\n2. 修复已知问题';
+
+/** The release offered to a host that reports `os` and `arch`: the closest entry wins. */
+export function version_for(state, os, arch) {
+  const v = state.versions;
+  return { ...(v.get(`${os}/${arch}`) ?? v.get(`${os}/*`) ?? v.get('*/*')) };
+}
+
+/** Sets fields of the release offered to `os`/`arch` ("*" for any), starting from what it gets now. */
+export function set_version(state, { os = '*', arch = '*', ...fields }) {
+  const entry = { ...version_for(state, os, arch), ...fields };
+  state.versions.set(`${os}/${arch}`, entry);
+  return { ...entry };
+}
 
 const STAFF = { uuid: 'staff-7f3a9c21', name: '前台小王' };
 const FLOORS = [3, 5, 6, 8];
@@ -53,7 +69,7 @@ const GOODS = [
   ['充电线', 1],
 ];
 
-export function create_state({ base_url, cdn_origin }) {
+export function create_state({ base_url, cdn_origin, objects }) {
   const now = now_seconds();
   const floors = make_floors();
   const rooms = floors.flatMap((f) => f.list);
@@ -71,11 +87,19 @@ export function create_state({ base_url, cdn_origin }) {
     complaints: [],
     units: [],
     checkins: [],
-    version: {
-      version: APP_VERSION,
-      des: '1. 优化待处理事件的提醒\n2. 修复已知问题',
-      url: `${base_url}/downloads/kestrova-setup-${APP_VERSION}.exe`,
-    },
+    // The latest release per platform ("os/arch", either part may be "*"): by default the app's
+    // own version, so no upgrade is offered; Linux hosts get the signed test installer.
+    versions: new Map([
+      [
+        '*/*',
+        {
+          version: APP_VERSION,
+          des: RELEASE_NOTES,
+          url: `${base_url}/downloads/kestrova-setup-${APP_VERSION}.exe`,
+        },
+      ],
+      ['linux/*', { version: APP_VERSION, des: RELEASE_NOTES, url: `${base_url}${installer_path()}` }],
+    ]),
     media: new Map(), // path -> {type, body}
     next_id: { event: 5001, order: 9001, remind: 301, response: 7001, notice: 41, complaint: 601, unit: 81 },
   };
@@ -221,9 +245,10 @@ export function create_state({ base_url, cdn_origin }) {
     const d = new Date(now * 1000);
     return `${d.getFullYear()}-${d.getMonth() + 1}-${d.getDate()}`;
   })();
+  // Kept in the object storage as an upload would be, so the CDN origin serves them.
   const cdn_file = (name, type, body) => {
     const key = `qv-reception/${DEMO_STORE_ID}/${key_day}/${name}`;
-    state.media.set(`/cdn/${key}`, { type, body });
+    objects.put(key, type, body);
     return `${cdn_origin}/${key}`;
   };
   const unit = (name, vip_type, video_status, days, extra) => {
@@ -250,8 +275,7 @@ export function create_state({ base_url, cdn_origin }) {
     pics: cdn_file('yuanhang-welcome.png', 'image/png', png_picture({ top: [98, 54, 255], bottom: [250, 100, 0] })),
   });
   unit('市第一人民医院', 'sy', 0, [10, 355], {
-    // No real video is made here; the address has the stored form and answers 404.
-    video_url: `${cdn_origin}/qv-reception/${DEMO_STORE_ID}/${key_day}/yiyuan-welcome.mp4`,
+    video_url: cdn_file('yiyuan-welcome.mp4', 'video/mp4', mp4_stand_in(256 * 1024)),
   });
   unit('华东能源集团', 'gy', 1, [200, 165], {
     voice: '华东能源集团贵宾，欢迎入住。',

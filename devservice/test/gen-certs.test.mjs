@@ -7,6 +7,8 @@ import tls from 'node:tls';
 import { execFileSync } from 'node:child_process';
 import { GEN_CERTS } from './helpers.mjs';
 
+const GEN_SIGNING_KEY = path.join(path.dirname(GEN_CERTS), 'gen-signing-key.sh');
+
 const files = ['ca.pem', 'ca.key', 'server.pem', 'server.key'];
 const made = [];
 test.after(() => {
@@ -80,7 +82,27 @@ test('a second run keeps a valid set and replaces a broken one', () => {
   }
   assert.deepEqual(
     fs.readdirSync(dir).sort(),
-    [...files].sort(),
+    [...files, 'update-signing.key', 'update-signing.pub'].sort(),
     'no leftovers',
   );
+});
+
+test('the signing key pair is kept while its halves match and made anew when they do not', () => {
+  const dir = temp_dir();
+  const key = (name) => fs.readFileSync(path.join(dir, name), 'utf8');
+  execFileSync(GEN_SIGNING_KEY, [dir]);
+  const first = { private: key('update-signing.key'), public: key('update-signing.pub') };
+  assert.equal(fs.statSync(path.join(dir, 'update-signing.key')).mode & 0o077, 0, 'private key readable by its owner only');
+  assert.match(first.public, /^untrusted comment: minisign public key [0-9A-F]{16}\nRW[A-Za-z0-9+/]{54}\n$/);
+  execFileSync(GEN_SIGNING_KEY, [dir]);
+  assert.equal(key('update-signing.key'), first.private, 'kept');
+
+  // The public half of another pair: the two no longer match.
+  const other = temp_dir();
+  execFileSync(GEN_SIGNING_KEY, [other]);
+  fs.copyFileSync(path.join(other, 'update-signing.pub'), path.join(dir, 'update-signing.pub'));
+  execFileSync(GEN_SIGNING_KEY, [dir]);
+  assert.notEqual(key('update-signing.key'), first.private, 'made anew');
+  assert.notEqual(key('update-signing.pub'), fs.readFileSync(path.join(other, 'update-signing.pub'), 'utf8'));
+  assert.deepEqual(fs.readdirSync(dir).sort(), ['update-signing.key', 'update-signing.pub'], 'no leftovers');
 });

@@ -1,5 +1,7 @@
 // What the X server and the window manager say about a window: a second opinion beside the
 // host's own answers.
+import { execFile } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { run } from './processes.mjs';
 
@@ -82,9 +84,39 @@ export async function screenshot(env, dir, fileName, crop) {
   return path;
 }
 
+/**
+ * How many pixels of the PNG at `path` are strongly coloured (HSL saturation above 40 %): white,
+ * black and greys count for nothing, so this measures painted colour such as a progress arc.
+ */
+export async function saturatedPixels(env, path) {
+  const text = await run('convert', [path, '-colorspace', 'HSL', '-channel', 'G', '-separate', '+channel',
+    '-threshold', '40%', '-format', '%[fx:mean*w*h]', 'info:'], { env });
+  return Math.round(Number(text.trim()));
+}
+
 /** The colour of pixel (x, y) of a PNG, as [r, g, b] (ImageMagick's `convert`). */
 export async function pixelAt(file, x, y) {
   const text = await run('convert', [file, '-format', `%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]`,
     '-crop', `1x1+${Math.round(x)}+${Math.round(y)}`, '+repage', 'info:-']);
   return text.trim().split(',').map(Number);
+}
+
+/**
+ * The pixels of a PNG file as ImageMagick decodes them: { width, height, rgb(x, y) -> [r, g, b] }.
+ * The file's alpha, if any, is flattened away: screenshots of the root window are opaque.
+ */
+export async function readPixels(env, path) {
+  const header = readFileSync(path);
+  const width = header.readUInt32BE(16);
+  const height = header.readUInt32BE(20);
+  const data = await new Promise((resolve, reject) => {
+    execFile('convert', [path, '-depth', '8', 'rgb:-'], { env, encoding: 'buffer', maxBuffer: 64 << 20 },
+      (error, stdout, stderr) => (error ? reject(new Error(`convert ${path}: ${error.message}\n${stderr}`)) : resolve(stdout)));
+  });
+  if (data.length !== width * height * 3) throw new Error(`convert ${path}: ${data.length} bytes for ${width}x${height}`);
+  const rgb = (x, y) => {
+    const at = (y * width + x) * 3;
+    return [data[at], data[at + 1], data[at + 2]];
+  };
+  return { width, height, rgb };
 }

@@ -10,7 +10,8 @@ import { DevService } from '../lib/devservice.mjs';
 import { run, waitFor } from '../lib/processes.mjs';
 import { startTrayHost } from '../lib/tray.mjs';
 import {
-  DEMO, TITLES, buttonIn, click, clickLoginButton, element, fillLoginForm, gone, snapshot, waitForViewable,
+  DEMO, TITLES, buttonIn, click, clickLoginButton, element, fillLoginForm, gone, snapshot, viewableWindows,
+  waitForViewable,
 } from '../lib/pages.mjs';
 
 let display;
@@ -239,5 +240,40 @@ describe('main road', { timeout: 300000 }, () => {
     assert.equal(await isVisible('small', 'login'), false, '"small" is hidden');
     assert.deepEqual([...(await app.invoke('login', 'window.labels'))].sort(), ['login', 'small'], 'windows left');
     assert.equal(await app.execute('login', 'return localStorage.getItem("userInfo");'), null, 'userInfo is removed');
+  });
+
+  test('(f) with the floating window switched off before a logout, the next login leaves it hidden', async () => {
+    // Logged in again from the login window that has lived since the start.
+    await fillLoginForm(app, { account: DEMO.account, code: await service.smsCode() });
+    await clickLoginButton(app);
+    await app.waitForWindow('layout');
+    await waitForViewable(display.env, TITLES.layout);
+    await waitForViewable(display.env, TITLES.small);
+
+    await click(app, 'layout', '.sidebar .set');
+    await waitFor('"layout" on /set', async () => (await pathOf('layout')) === '/set', { timeoutMs: 10000 });
+    await click(app, 'layout', '//*[contains(@class, "semi-checkbox") and normalize-space(.)="在桌面显示悬浮窗"]');
+    await waitForViewable(display.env, TITLES.small, false);
+    const stored = JSON.parse(await app.execute('layout', 'return localStorage.getItem("SETTING_STORE");'));
+    assert.equal(stored.floatingWindow, false, 'the switch is stored');
+
+    await click(app, 'layout', '//*[contains(@class, "semi-tabs-tab") and normalize-space(.)="账号管理"]');
+    await click(app, 'layout', '//button[normalize-space(.)="退出登录"]');
+    await click(app, 'layout', buttonIn('semi-popconfirm', '确定'), { closesWindow: true });
+    await app.waitForWindow('layout', { present: false, timeoutMs: 15000 });
+    await waitForViewable(display.env, TITLES.login);
+
+    await fillLoginForm(app, { account: DEMO.account, code: await service.smsCode() });
+    await clickLoginButton(app);
+    await app.waitForWindow('layout');
+    // The login page hides itself and then decides on "small", long before the new main window
+    // has loaded its first page.
+    await waitForViewable(display.env, TITLES.login, false);
+    await waitFor('"layout" to open its default page', async () => (await pathOf('layout')) === '/pendingProcessing',
+      { timeoutMs: 15000 });
+    await waitForViewable(display.env, TITLES.layout);
+    assert.deepEqual(await viewableWindows(display.env, TITLES.small), [], '"small" is not on the screen');
+    assert.equal(await isVisible('small', 'layout'), false, '"small" is hidden');
+    await snapshot(display.env, 'login-floating-off');
   });
 });

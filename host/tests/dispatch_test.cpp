@@ -130,13 +130,13 @@ TEST(DispatchUpgrade, HandsTheCallToASpawnedTaskThatAnswersIt) {
   app.queue_spawned = true;
   ReplyProbe probe;
   dispatch_command(CommandCall{
-      "upgrade", {{"downloadUrl", "https://127.0.0.1:8443/setup.exe"}}, "upgrade", &app, probe.reply()});
+      "upgrade", {{"downloadUrl", ""}}, "upgrade", &app, probe.reply()});
   EXPECT_EQ(probe.count, 0);  // the dispatcher returned without answering
   ASSERT_EQ(app.queued.size(), 1u);
   app.queued.front()();
   EXPECT_EQ(probe.count, 1);
   EXPECT_FALSE(probe.ok);
-  EXPECT_TRUE(probe.value.is_string());
+  EXPECT_EQ(probe.value, "upgrade_download error!");
 }
 
 class DispatchToken : public testing::TempDataHome {};

@@ -1,12 +1,13 @@
-import { useEffect, useRef } from "react";
+import { useRef } from "react";
+import { useAsyncEffect } from "@/hooks/useAsyncEffect";
 import { checkUpgrade } from "@/utils/upgrade_utils";
 
 /** Runs the version check once when the page mounts; a failed check is not the page's concern. */
 export function useUpgradeCheck(): void {
   const started = useRef(false);
-  useEffect(() => {
+  useAsyncEffect(async () => {
     if (started.current) return;
     started.current = true;
-    checkUpgrade().catch(() => undefined);
+    await checkUpgrade().catch(() => undefined);
   }, []);
 }

@@ -2,4 +2,4 @@
 export { EventHub, socketHub } from "./eventHub";
 export type { HubListener, HubMethod } from "./eventHub";
 export { CHANNEL_ADDRESS, PING_INTERVAL_MS, RECONNECT_DELAY_MS, SocketClient, socketClient } from "./socketClient";
-export type { SocketMessage } from "./socketClient";
+export type { ChannelStatus, SocketMessage } from "./socketClient";

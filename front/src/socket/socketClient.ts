@@ -26,9 +26,16 @@ function isMessage(item: WsMessage | WsReadError): item is WsMessage {
   return typeof (item as WsMessage).type === "string";
 }
 
+/** The channel as the client last announced it on the hub; undefined before any announcement. */
+export type ChannelStatus = "open" | "closed" | undefined;
+
 export class SocketClient {
   /** True from the start of an attempt until the connection is lost or the attempt fails. */
   _connected = false;
+  /** True while an attempt is under way, until it opens or fails. */
+  _opening = false;
+  /** Set with every "onopen" and "onclose", so that a view subscribing later learns it too. */
+  status: ChannelStatus = undefined;
   _socket: WebSocketConnection | undefined;
   _reconnectTimer: ReturnType<typeof setTimeout> | undefined;
   _pingTimer: ReturnType<typeof setInterval> | undefined;
@@ -45,6 +52,7 @@ export class SocketClient {
   connect(): void {
     if (this._connected) return;
     this._connected = true;
+    this._opening = true;
     // Messages that arrive before the opening has been handled wait for it.
     let opened = false;
     const early: (WsMessage | WsReadError)[] = [];
@@ -54,12 +62,16 @@ export class SocketClient {
     };
     connectWebSocket(CHANNEL_ADDRESS, listener).then(
       (socket) => {
+        this._opening = false;
         this._socket = socket;
         this._onopen();
         opened = true;
         for (const item of early.splice(0)) this._onmessage(item);
       },
-      () => this._onerror(),
+      () => {
+        this._opening = false;
+        this._onerror();
+      },
     );
   }
 
@@ -73,6 +85,9 @@ export class SocketClient {
   }
 
   bindUser(): void {
+    // While an attempt is under way there is no connection to bind yet (or only the lost one):
+    // the opening binds with the login data it finds then.
+    if (this._opening) return;
     const data = bindStoreId();
     if (data === null) return;
     this.sendMessage({ type: "reception_login", data }).catch(this._onerror);
@@ -94,6 +109,7 @@ export class SocketClient {
     this._pingTimer = setInterval(() => {
       this.sendMessage({ type: "ping" }).catch(this._onerror);
     }, PING_INTERVAL_MS);
+    this.status = "open";
     socketHub.emit("onopen");
   }
 
@@ -123,6 +139,7 @@ export class SocketClient {
     console.log("ws 断开!");
     this._connected = false;
     this._reconnect();
+    this.status = "closed";
     socketHub.emit("onclose");
   }
 
@@ -130,6 +147,7 @@ export class SocketClient {
     console.error("ws 错误");
     this._connected = false;
     this._reconnect();
+    this.status = "closed";
     socketHub.emit("onclose");
   }
 

@@ -26,28 +26,69 @@ function readRecord(key: string, storage: Storage): Record_ {
   return parsed as Record_;
 }
 
+interface Binding {
+  props: readonly string[];
+  key: string;
+  storage: Storage;
+  /** The record as last read or written; every write is this record as a whole. */
+  record: Record_;
+  /** True while values are taken from a record just read, which already holds them. */
+  reloading: boolean;
+}
+
+const bindings = new WeakMap<object, Binding>();
+
+/** Assigns the members of the binding's record that name one of its properties. */
+function restore(target: Record_, { props, record }: Binding): void {
+  runInAction(() => {
+    for (const prop of props) {
+      if (record[prop] !== undefined) target[prop] = record[prop];
+    }
+  });
+}
+
 /**
  * Restores `props` of the object it is called on from `storage` under `key`, then saves each of
  * them there at once and again after every change.
  */
 export function bindPersisted(this: object, props: readonly string[], key: string, storage: Storage): void {
   const target = this as Record_;
-  const record = readRecord(key, storage);
+  const binding: Binding = { props, key, storage, record: readRecord(key, storage), reloading: false };
+  bindings.set(target, binding);
+  restore(target, binding);
   for (const prop of props) {
-    if (record[prop] !== undefined) {
-      runInAction(() => {
-        target[prop] = record[prop];
-      });
-    }
     reaction(
       () => target[prop],
       (value) => {
-        record[prop] = value;
-        storage.setItem(key, JSON.stringify(record));
+        if (binding.reloading) return;
+        binding.record[prop] = value;
+        storage.setItem(key, JSON.stringify(binding.record));
       },
       { fireImmediately: true },
     );
   }
+}
+
+/**
+ * Reads the bound properties of `target` from storage again: another window may have changed
+ * them since this page loaded. Members the stored record lacks keep their present values and
+ * are added to it; the record is written only when it gained one.
+ */
+export function reloadPersisted(target: object): void {
+  const binding = bindings.get(target);
+  if (binding === undefined) return;
+  binding.record = readRecord(binding.key, binding.storage);
+  binding.reloading = true;
+  try {
+    restore(target as Record_, binding);
+  } finally {
+    binding.reloading = false;
+  }
+  const values = target as Record_;
+  const missing = binding.props.filter((prop) => binding.record[prop] === undefined);
+  if (missing.length === 0) return;
+  for (const prop of missing) binding.record[prop] = values[prop];
+  binding.storage.setItem(binding.key, JSON.stringify(binding.record));
 }
 
 /**

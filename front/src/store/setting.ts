@@ -2,9 +2,9 @@
 import { createContext, useContext } from "react";
 import { action, flow, makeObservable, observable } from "mobx";
 import { getWindow, invoke } from "@/bridge";
-import { bindPersisted, persist } from "./persist";
+import { bindPersisted, persist, reloadPersisted } from "./persist";
 
-export { bindPersisted, persist };
+export { bindPersisted, persist, reloadPersisted };
 
 export const SETTING_STORAGE_KEY = "SETTING_STORE";
 
@@ -49,6 +49,11 @@ class SettingFields {
 
   toggleVoice(): void {
     this.voice = !this.voice;
+  }
+
+  /** Reads the stored settings again: another window may have changed them since this page loaded. */
+  reload(): void {
+    reloadPersisted(this);
   }
 }
 

@@ -1,4 +1,6 @@
 // Version check helpers shared by the login page (on opening) and the settings page (on request).
+import { getLatestVersion } from "@/api";
+import { appVersion, osArch, osPlatform } from "@/bridge";
 
 /**
  * Whether `remote` names a newer release than `local`.
@@ -32,8 +34,21 @@ function comparePart(x: string, y: string): number {
 /**
  * Asks the service for the latest release and opens the upgrade window when it is newer.
  * Rejects with what the bridge or the API client rejects with; shows nothing itself.
- * For now the self-upgrade flow is not wired in, so there is nothing to check.
  */
 export async function checkUpgrade(): Promise<void> {
-  // Nothing to do until the upgrade window exists.
+  const arch = await osArch();
+  const platform = await osPlatform();
+  const answer = await getLatestVersion(arch, platform);
+  const current = await appVersion();
+  if (isNewerVersion(String(answer.data.version), current)) await openUpgradeWindow();
+}
+
+/**
+ * Creates the window "upgrade" unless one exists (an existing one is neither shown nor focused).
+ * Its code is fetched only when a newer release has been found, so the check that every login
+ * page runs on opening stays small.
+ */
+export async function openUpgradeWindow(): Promise<void> {
+  const { openUpgradeWindow: open } = await import("./upgradeWindow");
+  await open();
 }

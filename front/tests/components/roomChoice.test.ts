@@ -14,6 +14,7 @@ describe("rooms collected for sending", () => {
     ["a whole floor", [209, 210], ["0501", "0502"]],
     ["an id twice: once", [202, 202], ["0302"]],
     ["an id of no listed room: left out", [999, 202], ["0302"]],
+    ["an id as text", ["209"], ["0501"]],
     ["nothing", [], []],
   ])("%s", (_case, ids, codes) => {
     expect(collectRooms(FLOORS, ids).map((r) => r.room_code)).toEqual(codes);

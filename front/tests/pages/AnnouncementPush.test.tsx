@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import AnnouncementPush from "@/pages/AnnouncementPush";
 import { noticeActions, noticeSaveBody, noticeStatus } from "@/pages/AnnouncementPush/notice";
 import { globalVar } from "@/utils/globalVar";
-import { installFakeService, ok, refused, type Route as ServiceRoute } from "@test-support/fakeService";
+import { envelope, installFakeService, ok, type Route as ServiceRoute } from "@test-support/fakeService";
 import { noDialog, openDialog, popconfirm, tableRows, toasts } from "@test-support/kit";
 
 // Each step waits for a fake service behind the host bridge; a loaded machine needs more than 1 s.
@@ -60,7 +60,7 @@ function renderPage(routes: Record<string, ServiceRoute> = {}) {
   const service = installFakeService({
     "GET /app/noticeList": () => ok({ data: NOTICES, total: 4 }),
     "GET /app/store_room_list": () => ok(FLOORS),
-    "GET /app/noticeDetail": ({ query }) => (DETAILS[query] ? ok(DETAILS[query]) : refused(404, "公告不存在")),
+    "GET /app/noticeDetail": ({ query }) => (DETAILS[query] ? ok(DETAILS[query]) : envelope(404, "公告不存在")),
     "POST /app/addNotice": () => ok(null, "添加成功"),
     "PUT /app/updateNotice": () => ok(null, "修改成功"),
     "PUT /app/releaseNotice": () => ok(null, "发布成功"),
@@ -108,8 +108,8 @@ describe("the page against a fake service", () => {
   });
 
   it.each<[string, string, string, string, string]>([
-    ["发布", "圣诞晚宴预订", "确定是否要发布该公告？", "PUT /app/releaseNotice", "发布成功"],
-    ["下架", "早餐时间调整", "确定是否要下架该公告？", "PUT /app/offNotice", "下架成功"],
+    ["发布", "圣诞晚宴预订", "确定是否要发布该公告？", "/app/releaseNotice", "发布成功"],
+    ["下架", "早餐时间调整", "确定是否要下架该公告？", "/app/offNotice", "下架成功"],
   ])("%s asks first: dismissed it warns; confirmed it sends the id, toasts and reloads", async (button, title, question, route, message) => {
     const service = renderPage();
     await screen.findByText(title);
@@ -119,7 +119,7 @@ describe("the page against a fake service", () => {
     expect(within(popup).getByText("此修改将不可逆")).toBeInTheDocument();
     fireEvent.click(within(popup).getByText("取消"));
     await waitFor(() => expect(toasts()).toContain("已取消！"));
-    expect(service.seen(route)).toEqual([]);
+    expect(service.of("PUT", route)).toEqual([]);
 
     fireEvent.click(within(rowOf(title)).getByText(button));
     popup = await waitFor(popconfirm);
@@ -127,8 +127,8 @@ describe("the page against a fake service", () => {
       fireEvent.click(within(popup).getByText("确定"));
     });
     await waitFor(() => expect(toasts()).toContain(message));
-    expect(service.seen(route).map((r) => r.body)).toEqual([{ id: NOTICES.find((n) => n.title === title)?.id }]);
-    await waitFor(() => expect(service.seen("GET /app/noticeList")).toHaveLength(2));
+    expect(service.of("PUT", route).map((r) => r.body)).toEqual([{ id: NOTICES.find((n) => n.title === title)?.id }]);
+    await waitFor(() => expect(service.of("GET", "/app/noticeList")).toHaveLength(2));
   });
 
   it("creates one for some rooms: the form's rules, then the body in order; a second creation starts empty", async () => {
@@ -144,15 +144,15 @@ describe("the page against a fake service", () => {
     await typeIn("请输入公告内容", "明日 9:00-11:00 停水。");
     await save();
     await waitFor(() => expect(toasts()).toContain("请选择房间号"));
-    expect(service.seen("POST /app/addNotice")).toEqual([]);
+    expect(service.of("POST", "/app/addNotice")).toEqual([]);
 
     await waitFor(() => expect(within(openDialog()).getByText("5楼")).toBeInTheDocument());
     fireEvent.click(within(openDialog()).getByText("5楼"));
     fireEvent.click(within(openDialog()).getByText("0502"));
     fireEvent.click(within(openDialog()).getAllByText("全选")[0]);
     await save();
-    await waitFor(() => expect(service.seen("POST /app/addNotice")).toHaveLength(1));
-    expect(JSON.stringify(service.seen("POST /app/addNotice")[0].body)).toBe(
+    await waitFor(() => expect(service.of("POST", "/app/addNotice")).toHaveLength(1));
+    expect(JSON.stringify(service.of("POST", "/app/addNotice")[0].body)).toBe(
       JSON.stringify({
         user_id: "staff-7f3a9c21",
         store_id: 1001,
@@ -164,7 +164,7 @@ describe("the page against a fake service", () => {
     );
     await waitFor(() => expect(toasts()).toContain("添加成功"));
     await waitFor(() => expect(noDialog()).toBe(true));
-    await waitFor(() => expect(service.seen("GET /app/noticeList")).toHaveLength(2));
+    await waitFor(() => expect(service.of("GET", "/app/noticeList")).toHaveLength(2));
 
     fireEvent.click(screen.getByText("发布公告"));
     await waitFor(() => expect(within(openDialog()).getByPlaceholderText("请输入公告标题")).toHaveValue(""));
@@ -185,8 +185,8 @@ describe("the page against a fake service", () => {
 
     fireEvent.click(within(openDialog()).getByText("0303"));
     await save();
-    await waitFor(() => expect(service.seen("PUT /app/updateNotice")).toHaveLength(1));
-    const body = service.seen("PUT /app/updateNotice")[0].body as { room_info: { id: number }[]; id: number; is_release: number };
+    await waitFor(() => expect(service.of("PUT", "/app/updateNotice")).toHaveLength(1));
+    const body = service.of("PUT", "/app/updateNotice")[0].body as { room_info: { id: number }[]; id: number; is_release: number };
     expect(body.room_info.map((r) => r.id)).toEqual([202, 203, 209]);
     expect([body.id, body.is_release]).toEqual([43, 0]);
     expect(Object.keys(body)).toEqual(["user_id", "store_id", "title", "content", "is_release", "room_info", "id"]);
@@ -201,12 +201,12 @@ describe("the page against a fake service", () => {
     expect(openDialog().querySelector(".semi-radio-checked")?.textContent).toBe("全部房间");
     expect(openDialog().querySelectorAll(".floor_room_picker")).toHaveLength(0);
     await save();
-    await waitFor(() => expect(service.seen("PUT /app/updateNotice")).toHaveLength(1));
-    expect(service.seen("PUT /app/updateNotice")[0].body).toMatchObject({ room_info: "all", id: 44 });
+    await waitFor(() => expect(service.of("PUT", "/app/updateNotice")).toHaveLength(1));
+    expect(service.of("PUT", "/app/updateNotice")[0].body).toMatchObject({ room_info: "all", id: 44 });
   });
 
   it("a failed save shows the service's message and keeps the editor open with what was typed", async () => {
-    const service = renderPage({ "POST /app/addNotice": () => refused(50010, "标题含有敏感词") });
+    const service = renderPage({ "POST /app/addNotice": () => envelope(50010, "标题含有敏感词") });
     await screen.findByText("早餐时间调整");
     fireEvent.click(screen.getByText("发布公告"));
     await waitFor(openDialog);
@@ -215,14 +215,14 @@ describe("the page against a fake service", () => {
     fireEvent.click(within(openDialog()).getByText("全部房间"));
     await save();
     await waitFor(() => expect(toasts()).toContain("标题含有敏感词"));
-    expect(service.seen("POST /app/addNotice")[0].body).toMatchObject({ room_info: "all" });
+    expect(service.of("POST", "/app/addNotice")[0].body).toMatchObject({ room_info: "all" });
     expect(within(openDialog()).getByPlaceholderText("请输入公告标题")).toHaveValue("停水通知");
     expect(within(openDialog()).getByPlaceholderText("请输入公告内容")).toHaveValue("明日停水。");
-    expect(service.seen("GET /app/noticeList")).toHaveLength(1);
+    expect(service.of("GET", "/app/noticeList")).toHaveLength(1);
   });
 
   it("a failed detail load leaves the editor closed, and 编辑 opens it again", async () => {
-    let detail: ServiceRoute = () => refused(404, "公告不存在");
+    let detail: ServiceRoute = () => envelope(404, "公告不存在");
     const service = renderPage({ "GET /app/noticeDetail": (r) => detail(r) });
     await screen.findByText("五楼安静提示");
     fireEvent.click(within(rowOf("五楼安静提示")).getByText("编辑"));
@@ -231,7 +231,7 @@ describe("the page against a fake service", () => {
     detail = () => ok(DETAILS["id=43"]);
     fireEvent.click(within(rowOf("五楼安静提示")).getByText("编辑"));
     await waitFor(() => expect(within(openDialog()).getByText("编辑公告")).toBeInTheDocument());
-    expect(service.seen("GET /app/noticeDetail")).toHaveLength(2);
+    expect(service.of("GET", "/app/noticeDetail")).toHaveLength(2);
   });
 
   it("takes no more than 500 characters of content, however they arrive", async () => {

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { RemindResponse } from "@/api/types";
 import CheckOutDetails from "@/pages/CheckOutDetails";
 import { headerTimeOf, responseAction, responseLabel } from "@/pages/CheckOutDetails/answers";
-import { deferred, installFakeService, ok, refused, type Envelope, type Route as ServiceRoute } from "@test-support/fakeService";
+import { deferred, envelope, installFakeService, ok, type Route as ServiceRoute } from "@test-support/fakeService";
 import { openDialog, popconfirm, tableRows, toasts } from "@test-support/kit";
 
 // Each step waits for a fake service behind the host bridge; a loaded machine needs more than 1 s.
@@ -67,7 +67,7 @@ describe("the page against a fake service", () => {
   it("lists every answer of the reminder with its action, and the last row's time in the header", async () => {
     const service = renderPage({});
     await screen.findByText("0304");
-    expect(service.seen("GET /reception/remindInfo")[0].query).toBe("id=305");
+    expect(service.of("GET", "/reception/remindInfo")[0].query).toBe("id=305");
     expect(tableRows(table())).toEqual([
       ["0301", "2024-03-07 09:01:02", "退房", "-----"],
       ["0302", "--", "未响应", "重新发送"],
@@ -88,13 +88,13 @@ describe("the page against a fake service", () => {
     fireEvent.click(await screen.findByText("退房", { selector: ".semi-select-option *, .semi-select-option" }));
     fireEvent.click(screen.getByText("查询"));
     await waitFor(() => expect(headerTime()).toBe("发送时间：2024-03-07 09:01:02"));
-    expect(service.seen("GET /reception/remindInfo")[1].query).toBe("id=305&response_status=1");
+    expect(service.of("GET", "/reception/remindInfo")[1].query).toBe("id=305&response_status=1");
 
     fireEvent.click(screen.getByText("重置"));
     await waitFor(() => expect(headerTime()).toBe("发送时间：2024-03-07 09:40:00"));
     fireEvent.change(screen.getByPlaceholderText("请输入房间号"), { target: { value: "9999" } });
     fireEvent.click(screen.getByText("查询"));
-    await waitFor(() => expect(service.seen("GET /reception/remindInfo")).toHaveLength(4));
+    await waitFor(() => expect(service.of("GET", "/reception/remindInfo")).toHaveLength(4));
     await waitFor(() => expect(tableRows(table())).toEqual([]));
     expect(headerTime()).toBe("发送时间：2024-03-07 09:40:00");
   });
@@ -109,13 +109,13 @@ describe("the page against a fake service", () => {
       fireEvent.click(within(popup).getByText("确定"));
     });
     await waitFor(() => expect(toasts()).toContain("重新发送成功"));
-    expect(service.seen("GET /reception/resendRemind").map((r) => r.query)).toEqual(["id=72&status=0"]);
-    await waitFor(() => expect(service.seen("GET /reception/remindInfo")).toHaveLength(2));
-    expect(service.seen("GET /reception/remindInfo")[1].query).toBe("id=305");
+    expect(service.of("GET", "/reception/resendRemind").map((r) => r.query)).toEqual(["id=72&status=0"]);
+    await waitFor(() => expect(service.of("GET", "/reception/remindInfo")).toHaveLength(2));
+    expect(service.of("GET", "/reception/remindInfo")[1].query).toBe("id=305");
   });
 
   it.each<[string, ServiceRoute, string]>([
-    ["the service's message", () => refused(400, "该房间已响应，无需重新发送"), "该房间已响应，无需重新发送"],
+    ["the service's message", () => envelope(400, "该房间已响应，无需重新发送"), "该房间已响应，无需重新发送"],
     [
       "the host's text when no answer came",
       () => {
@@ -135,10 +135,10 @@ describe("the page against a fake service", () => {
   });
 
   it("the payment of row B never shows row A's record", async () => {
-    const answers = new Map<string, ReturnType<typeof deferred<Envelope>>>();
+    const answers = new Map<string, ReturnType<typeof deferred>>();
     const service = renderPage({
       "GET /reception/paidInfo": ({ query }) => {
-        const wait = deferred<Envelope>();
+        const wait = deferred();
         answers.set(query, wait);
         return wait.promise;
       },
@@ -171,11 +171,11 @@ describe("the page against a fake service", () => {
         "支付金额：-------",
       ]),
     );
-    expect(service.seen("GET /reception/paidInfo").map((r) => r.query)).toEqual(["id=73", "id=74"]);
+    expect(service.of("GET", "/reception/paidInfo").map((r) => r.query)).toEqual(["id=73", "id=74"]);
   });
 
   it("a failed payment load leaves every item on its dashes", async () => {
-    renderPage({ "GET /reception/paidInfo": () => refused(404, "订单不存在") });
+    renderPage({ "GET /reception/paidInfo": () => envelope(404, "订单不存在") });
     await screen.findByText("0304");
     fireEvent.click(within(table()).getAllByText("付款详情")[1]);
     const dialog = await waitFor(openDialog);

@@ -6,7 +6,7 @@ import CheckOutReminder from "@/pages/CheckOutReminder";
 import { digitsOnly } from "@/pages/CheckOutReminder/ReminderFilter";
 import { remindStatus, roomCell } from "@/pages/CheckOutReminder/status";
 import { globalVar } from "@/utils/globalVar";
-import { installFakeService, ok, refused } from "@test-support/fakeService";
+import { envelope, installFakeService, ok } from "@test-support/fakeService";
 import { noDialog, popconfirm, tableRows, toasts } from "@test-support/kit";
 
 // Each step waits for a fake service behind the host bridge; a loaded machine needs more than 1 s.
@@ -84,8 +84,8 @@ describe("the page against a fake service", () => {
     await screen.findByText("前台小李");
     fireEvent.change(screen.getByPlaceholderText("请输入房间号"), { target: { value: "0301" } });
     fireEvent.click(screen.getByText("查询"));
-    await waitFor(() => expect(service.seen("GET /reception/remindList")).toHaveLength(2));
-    expect(service.seen("GET /reception/remindList")[1].query).toBe("page=1&limit=10&store_id=1001&room_code=0301");
+    await waitFor(() => expect(service.of("GET", "/reception/remindList")).toHaveLength(2));
+    expect(service.of("GET", "/reception/remindList")[1].query).toBe("page=1&limit=10&store_id=1001&room_code=0301");
   });
 
   it("all rooms of a long reminder open in a dialog that only its button closes", async () => {
@@ -118,7 +118,7 @@ describe("the page against a fake service", () => {
     expect(okButton.className).toContain("semi-button-danger");
     fireEvent.click(within(popup).getByText("取消"));
     await waitFor(() => expect(toasts()).toContain("已取消"));
-    expect(service.seen("PUT /reception/cancelRemind")).toEqual([]);
+    expect(service.of("PUT", "/reception/cancelRemind")).toEqual([]);
 
     fireEvent.click(rowButton("取消"));
     const again = await waitFor(popconfirm);
@@ -126,15 +126,15 @@ describe("the page against a fake service", () => {
       fireEvent.click(within(again).getByText("确定"));
     });
     await waitFor(() => expect(toasts()).toContain("取消成功"));
-    expect(service.seen("PUT /reception/cancelRemind").map((r) => r.body)).toEqual([{ id: 7 }]);
-    await waitFor(() => expect(service.seen("GET /reception/remindList")).toHaveLength(2));
-    expect(service.seen("GET /reception/remindList")[1].query).toBe("page=1&limit=10&store_id=1001");
+    expect(service.of("PUT", "/reception/cancelRemind").map((r) => r.body)).toEqual([{ id: 7 }]);
+    await waitFor(() => expect(service.of("GET", "/reception/remindList")).toHaveLength(2));
+    expect(service.of("GET", "/reception/remindList")[1].query).toBe("page=1&limit=10&store_id=1001");
   });
 
   it("a failed cancellation shows the service's message and reloads nothing", async () => {
     const service = installFakeService({
       "GET /reception/remindList": () => ok({ data: rows, total: 3 }),
-      "PUT /reception/cancelRemind": () => refused(400, "只能取消待发布的提醒"),
+      "PUT /reception/cancelRemind": () => envelope(400, "只能取消待发布的提醒"),
     });
     renderPage();
     await screen.findByText("前台小李");
@@ -144,7 +144,7 @@ describe("the page against a fake service", () => {
       fireEvent.click(within(popup).getByText("确定"));
     });
     await waitFor(() => expect(toasts()).toContain("只能取消待发布的提醒"));
-    expect(service.seen("GET /reception/remindList")).toHaveLength(1);
+    expect(service.of("GET", "/reception/remindList")).toHaveLength(1);
   });
 
   it("查看详情 opens the details of its row, and the send button the send page", async () => {

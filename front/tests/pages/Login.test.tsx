@@ -10,7 +10,7 @@ import { DRAG_REGION_ATTRIBUTE } from "@/bridge";
 import { installFakeHost, type CommandHandler, type FakeHost } from "@test-support/fakeHost";
 import { config } from "@/config";
 import Login from "@/pages/Login";
-import { socketHub } from "@/socket";
+import { socketClient, socketHub } from "@/socket";
 import { settingStore } from "@/store/setting";
 import { checkUpgrade } from "@/utils/upgrade_utils";
 
@@ -242,6 +242,23 @@ describe("successful login", () => {
     expect(messageError).not.toHaveBeenCalled();
   });
 
+  // Windows share only storage: the settings page of the main window writes there, and the login
+  // page loaded long before (the program's start, or before an earlier login).
+  it.each([
+    [true, false],
+    [false, true],
+  ])("shows small as stored at login, not as read at start (read at start %s, stored %s)", async (atStart, nowStored) => {
+    runInAction(() => {
+      settingStore.floatingWindow = atStart;
+    });
+    const { host } = renderLogin();
+    localStorage.setItem("SETTING_STORE", JSON.stringify({ startOnWindows: false, floatingWindow: nowStored, voice: true }));
+    await fillAndSubmit("13812345678", "654321", true);
+    await waitFor(() => expect(host.ops("event.emit")).toHaveLength(1));
+    expect(host.windows.get("small")!.visible).toBe(nowStored);
+    expect(settingStore.floatingWindow).toBe(nowStored);
+  });
+
   it("goes on when the main window cannot be created", async () => {
     const { host } = renderLogin({ createWindow: () => "no display" });
     await fillAndSubmit("13812345678", "654321", true);
@@ -328,6 +345,42 @@ describe("real-time channel state", () => {
     act(() => socketHub.emit("onopen"));
     expect(submitButton()).toBeEnabled();
   });
+
+  // The page is loaded lazily: its window's channel may have opened, or failed, before it mounts.
+  it.each([
+    ["opened", false, undefined, true, 0],
+    ["was refused", true, "IO error: Connection refused (os error 111)", false, 1],
+  ] as [string, boolean, string | undefined, boolean, number][])(
+    "follows a channel that %s before the page mounted (web view online: %s)",
+    async (_case, webViewOnline, refusal, enabled, lossMessages) => {
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval"] });
+      vi.spyOn(navigator, "onLine", "get").mockReturnValue(webViewOnline);
+      vi.spyOn(console, "log").mockImplementation(() => undefined);
+      vi.spyOn(console, "error").mockImplementation(() => undefined);
+      installFakeHost({
+        label: "login",
+        websocket: {
+          connect: () => {
+            if (refusal !== undefined) throw refusal;
+          },
+        },
+      });
+      try {
+        socketClient.connect();
+        for (let i = 0; i < 50; i++) await Promise.resolve();
+        expect(socketClient.status).toBe(enabled ? "open" : "closed");
+        renderLogin();
+        if (enabled) expect(submitButton()).toBeEnabled();
+        else expect(submitButton()).toBeDisabled();
+        expect(messageError).toHaveBeenCalledTimes(lossMessages);
+      } finally {
+        // The page's client is shared by every case of this file: back to idle, timers dropped.
+        clearInterval(socketClient._pingTimer);
+        clearTimeout(socketClient._reconnectTimer);
+        Object.assign(socketClient, { _connected: false, _pingTimer: undefined, _reconnectTimer: undefined, status: undefined });
+      }
+    },
+  );
 });
 
 describe("close and legal links", () => {

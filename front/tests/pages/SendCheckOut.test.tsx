@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import SendCheckOut from "@/pages/SendCheckOut";
 import { initialSendTime, isDayDisabled, isTooEarly, sendTimeOf } from "@/pages/SendCheckOut/sendTime";
 import { formatDate, toUnix } from "@/utils/dateFormat";
-import { installFakeService, ok, refused, type Route as ServiceRoute } from "@test-support/fakeService";
+import { envelope, installFakeService, ok, type Route as ServiceRoute } from "@test-support/fakeService";
 import { noDialog, openDialog, toasts } from "@test-support/kit";
 
 // Each step waits for a fake service behind the host bridge; a loaded machine needs more than 1 s.
@@ -119,8 +119,8 @@ describe("the page against a fake service", () => {
     tick("0303");
     tick("0301");
     await sendIt();
-    await waitFor(() => expect(service.seen("POST /reception/addRemind")).toHaveLength(1));
-    const [sent] = service.seen("POST /reception/addRemind");
+    await waitFor(() => expect(service.of("POST", "/reception/addRemind")).toHaveLength(1));
+    const [sent] = service.of("POST", "/reception/addRemind");
     expect(JSON.stringify(sent.body)).toBe(
       JSON.stringify({
         store_id: 1001,
@@ -144,19 +144,19 @@ describe("the page against a fake service", () => {
     expect((screen.getByText("0302").closest(".semi-checkbox") as HTMLElement).className).not.toContain("semi-checkbox-checked");
     const dialog = await sendIt();
     await waitFor(() => expect(toasts()).toContain("请选择房间号"));
-    expect(service.seen("POST /reception/addRemind")).toEqual([]);
+    expect(service.of("POST", "/reception/addRemind")).toEqual([]);
     expect(noDialog()).toBe(false);
 
     fireEvent.click(screen.getByText("全部房间"));
     await act(async () => {
       fireEvent.click(within(dialog).getByText("确定"));
     });
-    await waitFor(() => expect(service.seen("POST /reception/addRemind")).toHaveLength(1));
-    expect(service.seen("POST /reception/addRemind")[0].body).toMatchObject({ room_info: "all" });
+    await waitFor(() => expect(service.of("POST", "/reception/addRemind")).toHaveLength(1));
+    expect(service.of("POST", "/reception/addRemind")[0].body).toMatchObject({ room_info: "all" });
   });
 
   it("a failed send shows the service's message and keeps the page and dialog; a retry sends each room once", async () => {
-    let answer = refused(50010, "提醒服务繁忙");
+    let answer = envelope(50010, "提醒服务繁忙");
     const service = renderPage({ "POST /reception/addRemind": () => answer });
     await screen.findByText("3楼");
     fireEvent.click(screen.getAllByText("全选")[0]);
@@ -169,21 +169,21 @@ describe("the page against a fake service", () => {
     await act(async () => {
       fireEvent.click(within(dialog).getByText("确定"));
     });
-    await waitFor(() => expect(service.seen("POST /reception/addRemind")).toHaveLength(2));
-    const ids = (service.seen("POST /reception/addRemind")[1].body as { room_info: { id: number }[] }).room_info.map((r) => r.id);
+    await waitFor(() => expect(service.of("POST", "/reception/addRemind")).toHaveLength(2));
+    const ids = (service.of("POST", "/reception/addRemind")[1].body as { room_info: { id: number }[] }).room_info.map((r) => r.id);
     expect(ids).toEqual([201, 202, 203]);
   });
 
   it("without the room list there are no pickers, and all rooms can still be sent to", async () => {
-    const service = renderPage({ "GET /app/store_room_list": () => refused(500, "服务异常") });
-    await waitFor(() => expect(service.seen("GET /app/store_room_list")).toHaveLength(1));
+    const service = renderPage({ "GET /app/store_room_list": () => envelope(500, "服务异常") });
+    await waitFor(() => expect(service.of("GET", "/app/store_room_list")).toHaveLength(1));
     expect(document.querySelectorAll(".floor_room_picker")).toHaveLength(0);
     expect(toasts()).toEqual([]);
     fireEvent.click(screen.getByText("全部房间"));
     await confirmTime("2024-03-07 16:30");
     await sendIt();
-    await waitFor(() => expect(service.seen("POST /reception/addRemind")).toHaveLength(1));
-    expect(service.seen("POST /reception/addRemind")[0].body).toEqual({ store_id: 1001, send_time: at(16, 30).getTime() / 1000, room_info: "all" });
+    await waitFor(() => expect(service.of("POST", "/reception/addRemind")).toHaveLength(1));
+    expect(service.of("POST", "/reception/addRemind")[0].body).toEqual({ store_id: 1001, send_time: at(16, 30).getTime() / 1000, room_info: "all" });
   });
 
   it("a time confirmed in the current minute + 4 is refused and emptied; sending then asks for a time", async () => {
@@ -197,7 +197,7 @@ describe("the page against a fake service", () => {
     fireEvent.click(screen.getByText("全部房间"));
     await sendIt();
     expect(await screen.findByText("请填写发送时间")).toBeInTheDocument();
-    expect(service.seen("POST /reception/addRemind")).toEqual([]);
+    expect(service.of("POST", "/reception/addRemind")).toEqual([]);
   });
 });
 

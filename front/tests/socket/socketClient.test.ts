@@ -249,6 +249,47 @@ describe("binding after a login", () => {
     expect(sent(host)).toEqual([BIND]);
   });
 
+  // The login page emits "ws_bind" right after writing the login data; a window whose channel is
+  // then still connecting (its first attempt, or a new one after a loss) binds at the opening.
+  it.each([
+    ["the first attempt", false],
+    ["the attempt after a loss", true],
+  ])("waits for the opening when it arrives during %s", async (_case, lostBefore) => {
+    const releases: (() => void)[] = [];
+    const { socket, host, error } = await load({
+      websocket: {
+        connect: () => {
+          if (!lostBefore || host.sockets.size > 0) return new Promise<void>((resolve) => releases.push(resolve));
+        },
+      },
+    });
+    const closed = vi.fn();
+    socket.socketClient.onMessage("onclose", closed);
+    socket.socketClient.connect();
+    await settle();
+    if (lostBefore) {
+      host.deliverWs(1, { type: "Close", data: { code: 1006, reason: "" } });
+      await advance(10_000);
+      closed.mockClear();
+    }
+    expect(releases).toHaveLength(1);
+
+    localStorage.setItem("userInfo", JSON.stringify(LOGIN));
+    host.emitFrom("login", "ws_bind");
+    await advance(10_000);
+    expect(error).not.toHaveBeenCalled();
+    expect(closed).not.toHaveBeenCalled();
+    expect(host.ops("websocket.send")).toEqual([]);
+    expect(host.ops("websocket.connect")).toHaveLength(lostBefore ? 2 : 1);
+
+    releases[0]();
+    await settle();
+    expect(host.sockets.get(lostBefore ? 2 : 1)?.sent).toEqual([BIND]);
+    expect(sent(host)).toEqual([BIND]);
+    // The opening's bind is the only one: the listener is used up.
+    expect(host.listenerCount("ws_bind")).toBe(0);
+  });
+
   it("without login data sends nothing and uses the listener up", async () => {
     const { socket, host } = await load();
     socket.socketClient.connect();

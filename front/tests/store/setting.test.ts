@@ -1,4 +1,4 @@
-import { afterEach, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { makeAutoObservable } from "mobx";
 import { installFakeHost, type FakeHostOptions } from "@test-support/fakeHost";
 
@@ -60,6 +60,39 @@ it("saves every change at once, keeping unknown members in place", async () => {
   store.toggleVoice();
   expect(store.voice).toBe(true);
   expect(stored()).toBe('{"x":1,"voice":true,"startOnWindows":false,"floatingWindow":true}');
+});
+
+describe("reading the stored settings again", () => {
+  it("takes what another window stored, and a later change writes onto that record", async () => {
+    const { store } = await load(null);
+    // The main window switched the floating window and the sound off meanwhile.
+    const changed = '{"startOnWindows":false,"floatingWindow":false,"voice":false,"other":[1]}';
+    localStorage.setItem(KEY, changed);
+    const setItem = vi.spyOn(Storage.prototype, "setItem");
+    store.reload();
+    expect([store.startOnWindows, store.floatingWindow, store.voice]).toEqual([false, false, false]);
+    // The record already holds every member: nothing to write back.
+    expect(setItem).not.toHaveBeenCalled();
+    expect(stored()).toBe(changed);
+    store.toggleVoice();
+    expect(stored()).toBe('{"startOnWindows":false,"floatingWindow":false,"voice":true,"other":[1]}');
+  });
+
+  it.each<[string, string | null, string, boolean]>([
+    // [what is stored now, record after reload, warns]
+    ["a record without floatingWindow", '{"voice":true,"x":1}', '{"voice":true,"x":1,"startOnWindows":true,"floatingWindow":false}', false],
+    ["nothing", null, '{"startOnWindows":true,"floatingWindow":false,"voice":false}', false],
+    ["a damaged text", "{not json", '{"startOnWindows":true,"floatingWindow":false,"voice":false}', true],
+  ])("with %s keeps the present values of missing members and stores them", async (_case, now, after, warns) => {
+    const { store, warn } = await load('{"startOnWindows":true,"floatingWindow":false,"voice":false}');
+    if (now === null) localStorage.removeItem(KEY);
+    else localStorage.setItem(KEY, now);
+    store.reload();
+    expect(stored()).toBe(after);
+    expect(store.floatingWindow).toBe(false);
+    expect(store.voice).toBe(JSON.parse(after).voice);
+    expect(warn).toHaveBeenCalledTimes(warns ? 1 : 0);
+  });
 });
 
 it("toggleStartOnWindows asks the host and keeps the state the host reports", async () => {

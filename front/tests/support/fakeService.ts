@@ -1,82 +1,58 @@
-/**
- * A stand-in for the hotel service behind the fake host, for page tests: each route answers one
- * method and path with an envelope (or throws a string: the host's text of a failed transfer),
- * and every request is kept with its path, query and JSON body.
- *
- *   const service = installFakeService({
- *     "GET /reception/remindList": () => ok({ data: rows, total: 1 }),
- *     "PUT /reception/cancelRemind": () => ok(null, "取消成功"),
- *   });
- *   expect(service.seen("PUT /reception/cancelRemind")).toEqual([{ ..., body: { id: 7 } }]);
- */
-import type { HttpRequest } from "@/bridge";
-import { installFakeHost, type FakeHost } from "./fakeHost";
+// A fake hotel service behind the fake host, for page tests: answers by "METHOD /path" with the
+// request's fields (query for GET, JSON body otherwise) and records every request.
+import type { HttpRequest, HttpResponse } from "@/bridge";
+import { installFakeHost } from "./fakeHost";
 
-export interface SeenRequest {
+export interface ServiceCall {
   method: string;
   path: string;
-  /** The query text as sent, without "?". */
   query: string;
-  /** The JSON body, if any. */
   body: unknown;
 }
 
-export interface Envelope {
-  code: number;
-  message: string;
-  data: unknown;
-}
+/** An answer: the envelope's data (code 200), an envelope of its own, or a promise of either. */
+export type Route = (call: ServiceCall) => unknown;
 
-export type Route = (request: SeenRequest) => Envelope | Promise<Envelope>;
+export const envelope = (code: number, message: string, data: unknown = null) => ({ __envelope: { code, message, data } });
 
-export const ok = (data: unknown = null, message = "success"): Envelope => ({ code: 200, message, data });
-export const refused = (code: number, message: string): Envelope => ({ code, message, data: null });
+/** A success with its own message (the page shows it in a toast). */
+export const ok = (data: unknown = null, message = "success") => envelope(200, message, data);
 
-export interface FakeService {
-  host: FakeHost;
-  all: SeenRequest[];
-  /** The requests of one route ("GET /path"), in order. */
-  seen: (route: string) => SeenRequest[];
-  /** Replaces or adds a route. */
-  route: (key: string, answer: Route) => void;
-}
-
-function seenOf(req: HttpRequest): SeenRequest {
-  const url = new URL(req.url);
-  return {
-    method: req.method,
-    path: url.pathname,
-    query: url.search.replace(/^\?/, ""),
-    body: req.body?.type === "Json" ? req.body.payload : undefined,
-  };
-}
-
-export function installFakeService(routes: Record<string, Route>, label = "layout"): FakeService {
-  const table = new Map(Object.entries(routes));
-  const all: SeenRequest[] = [];
-  const host = installFakeHost({
+export function installFakeService(routes: Record<string, Route>, label = "layout") {
+  const calls: ServiceCall[] = [];
+  installFakeHost({
     label,
-    http: async (req) => {
-      const seen = seenOf(req);
-      all.push(seen);
-      const answer = table.get(`${seen.method} ${seen.path}`);
-      if (!answer) return { status: 404, headers: {}, data: JSON.stringify(refused(404, "接口不存在")) };
-      return { status: 200, headers: {}, data: JSON.stringify(await answer(seen)) };
+    http: async (req: HttpRequest): Promise<HttpResponse> => {
+      const url = new URL(req.url);
+      const call: ServiceCall = {
+        method: req.method,
+        path: url.pathname,
+        query: url.search.slice(1),
+        body: req.body && "payload" in req.body ? req.body.payload : undefined,
+      };
+      calls.push(call);
+      const route = routes[`${req.method} ${url.pathname}`];
+      const answer: unknown = route ? await route(call) : envelope(404, "接口不存在");
+      const wrapped =
+        answer !== null && typeof answer === "object" && "__envelope" in answer
+          ? (answer as { __envelope: unknown }).__envelope
+          : { code: 200, message: "success", data: answer ?? null };
+      return { status: 200, headers: {}, data: JSON.stringify(wrapped) };
     },
   });
   return {
-    host,
-    all,
-    seen: (key) => all.filter((r) => `${r.method} ${r.path}` === key),
-    route: (key, answer) => table.set(key, answer),
+    calls,
+    of: (method: string, path: string) => calls.filter((c) => c.method === method && c.path === path),
   };
 }
 
-/** A promise with its resolve at hand, to hold an answer back. */
-export function deferred<T>(): { promise: Promise<T>; resolve: (value: T) => void } {
+/** A promise with its resolve and reject, to hold an answer back. */
+export function deferred<T = unknown>() {
   let resolve!: (value: T) => void;
-  const promise = new Promise<T>((r) => {
-    resolve = r;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
   });
-  return { promise, resolve };
+  return { promise, resolve, reject };
 }

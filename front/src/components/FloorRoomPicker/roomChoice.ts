@@ -14,13 +14,18 @@ export function floorsOf(data: unknown): FloorRooms[] {
 }
 
 /** The chosen rooms as the service takes them: {id, mac, room_code} of every room of `floors`
- *  whose id is chosen, in list order. Ids not in the floor list are left out. */
+ *  whose id is chosen (as number or text), in list order, each room once. Ids not in the floor
+ *  list are left out. */
 export function collectRooms(floors: readonly FloorRooms[], chosen: Iterable<RoomId>): RoomRef[] {
-  const ids = new Set<RoomId>(chosen);
+  const ids = new Set([...chosen].map(String));
+  const taken = new Set<string>();
   const rooms: RoomRef[] = [];
   for (const floor of floors) {
     for (const { id, mac, room_code } of floor.list) {
-      if (ids.has(id)) rooms.push({ id, mac, room_code });
+      const key = String(id);
+      if (!ids.has(key) || taken.has(key)) continue;
+      taken.add(key);
+      rooms.push({ id, mac, room_code });
     }
   }
   return rooms;

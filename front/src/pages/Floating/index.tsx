@@ -17,7 +17,11 @@ import "./index.css";
 
 export const PENDING_COUNT_EVENT = "roomPendingCountChange";
 
-const BUBBLE_STYLE = { right: "-10px", top: "-8px" } as const;
+// The bubble sits at the icon's top-right corner, 10 px further right. Raised 8 px as well, it
+// would stand mostly above the 38-px window, where nobody sees it: it is lowered until its top
+// meets the pill's inner edge (the window's top plus the 1-px border), which keeps it and its
+// digits wholly on screen, beside the icon and above the label.
+const BUBBLE_STYLE = { right: "-10px", top: "5px" } as const;
 
 interface TabProps {
   payload: string;

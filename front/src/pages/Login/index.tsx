@@ -94,6 +94,8 @@ export default function Login() {
 
       await getCurrentWindow().hide();
       const small = await getWindow("small");
+      // The settings page of an earlier main window may have switched the floating window off.
+      settingStore.reload();
       if (small && settingStore.floatingWindow) await small.show();
       await emit("ws_bind");
     } catch (reason) {

@@ -1,0 +1,43 @@
+#pragma once
+// The native work behind the page command `upgrade`: stream the installer into the Downloads
+// folder with a progress event after every chunk, check its signature, start it. Runs on a worker
+// thread; every failure ends the call with one of the texts below, which the page sees.
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/upgrade/progress.h"
+#include "app/upgrade/streamed_get.h"
+#include "platform/installer_signature.h"
+
+namespace kestrova::upgrade {
+
+inline constexpr std::string_view download_failed_text = "upgrade_download error!";
+inline constexpr std::string_view no_downloads_folder_text = "文件下载目录不存在";
+inline constexpr std::string_view file_create_failed_text = "文件创建失败";
+inline constexpr std::string_view file_write_failed_text = "file write error!";
+inline constexpr std::string_view start_failed_text = "failed to start external executable";
+
+// What a download uses from outside; tests give fakes or local servers.
+struct DownloadDeps {
+  StreamedGet* http = nullptr;
+  const platform::InstallerSignatureCheck* signature = nullptr;
+  std::function<std::expected<std::filesystem::path, std::string>()> downloads_dir;
+  std::function<std::expected<void, std::string>(const std::filesystem::path&)> start;
+  // Emits one "updating_per" event through the calling window; false when it could not.
+  std::function<bool(const Progress&)> emit;
+  std::size_t signature_size_limit = 64 * 1024;
+};
+
+// One download, from the address to the started installer.
+[[nodiscard]] std::expected<void, std::string> download_update(const DownloadDeps& deps, const std::string& url);
+
+// download_update, one at a time: a call while another runs is refused with
+// download_failed_text before any request (two downloads would write, delete or start the same
+// file).
+[[nodiscard]] std::expected<void, std::string> upgrade(const DownloadDeps& deps, const std::string& url);
+
+}  // namespace kestrova::upgrade

@@ -1,0 +1,36 @@
+#pragma once
+// Checks that a downloaded installer comes unchanged from the product's maker. Each platform has
+// its own form; the upgrade asks only these two questions. Any thread.
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrova::platform {
+
+class InstallerSignatureCheck {
+ public:
+  InstallerSignatureCheck() = default;
+  InstallerSignatureCheck(const InstallerSignatureCheck&) = delete;
+  InstallerSignatureCheck& operator=(const InstallerSignatureCheck&) = delete;
+  InstallerSignatureCheck(InstallerSignatureCheck&&) = delete;
+  InstallerSignatureCheck& operator=(InstallerSignatureCheck&&) = delete;
+  virtual ~InstallerSignatureCheck() = default;
+
+  // The text appended to the download address's path where a detached signature is published
+  // beside the installer; nullopt when the signature travels inside the file.
+  [[nodiscard]] virtual std::optional<std::string> detached_signature_suffix() const = 0;
+  // Ok only when `file` carries a valid signature of the maker (`detached`: the signature fetched
+  // beside it, when the form has one). The error says what failed, for diagnostics only.
+  [[nodiscard]] virtual std::expected<void, std::string> verify(
+      const std::filesystem::path& file, const std::optional<std::string>& detached) const = 0;
+};
+
+// Linux form: a detached Ed25519 signature in minisign format, checked against `public_key`
+// (the second line of a minisign public key file: Base64 of "Ed", key id, key). An unusable key
+// gives a check that refuses every file.
+[[nodiscard]] std::unique_ptr<InstallerSignatureCheck> make_installer_signature_check(std::string_view public_key);
+
+}  // namespace kestrova::platform

@@ -1,0 +1,54 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace kestrova::platform {
+
+std::expected<OutputFile, std::string> OutputFile::create_replacing(const std::filesystem::path& path) {
+  // Unlinking first replaces the old file without writing into it (it may be a running program,
+  // or a link someone planted to make us overwrite another file); O_EXCL then refuses anything
+  // that appears at the path in between, links included.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return std::unexpected("cannot replace " + path.string() + ": " + std::strerror(errno));
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return std::unexpected("cannot create " + path.string() + ": " + std::strerror(errno));
+  return OutputFile(fd);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::expected<std::size_t, std::string> OutputFile::write_some(std::span<const char> bytes) {
+  if (fd_ < 0) return std::unexpected("the file is closed");
+  for (;;) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return std::unexpected(std::string("write failed: ") + std::strerror(errno));
+  }
+}
+
+std::expected<void, std::string> OutputFile::close() {
+  const int fd = std::exchange(fd_, -1);
+  if (fd < 0) return {};
+  if (::close(fd) != 0 && errno != EINTR) return std::unexpected(std::string("close failed: ") + std::strerror(errno));
+  return {};
+}
+
+}  // namespace kestrova::platform

@@ -1,0 +1,34 @@
+#pragma once
+// A file created for writing that replaces whatever regular file had its name, without ever
+// writing through a link planted at that path. Any thread; one owner at a time.
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace kestrova::platform {
+
+class OutputFile {
+ public:
+  // Removes an existing entry of that name (a file or a link, never a folder), then creates a
+  // new file, readable and writable by this user only, that did not exist a moment before.
+  [[nodiscard]] static std::expected<OutputFile, std::string> create_replacing(const std::filesystem::path& path);
+
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+  ~OutputFile();
+
+  // Writes as much of `bytes` as the system takes in one call; 0 means nothing was taken.
+  [[nodiscard]] std::expected<std::size_t, std::string> write_some(std::span<const char> bytes);
+  // Closes the file; a failure here can mean written data was lost.
+  [[nodiscard]] std::expected<void, std::string> close();
+
+ private:
+  explicit OutputFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+}  // namespace kestrova::platform
