@@ -40,7 +40,7 @@ const floors = () => GET('/app/store_room_list', { limit: 'all', is_device: 1, i
 const answer = (body) => admin(svc, 'POST', 'remind-answer', body);
 
 test('a waiting reminder is released once its send time has passed; cancelled ones stay cancelled', () => {
-  const state = create_state({ base_url: 'https://x', cdn_origin: 'https://x/cdn' });
+  const state = create_state({ base_url: 'https://x', cdn_origin: 'https://x/cdn', objects: { put: () => undefined } });
   const t = 1_800_000_000;
   const cases = [
     // [status, send_time, status after release_due at t]
