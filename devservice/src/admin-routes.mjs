@@ -1,11 +1,12 @@
 // Calls for tests and demos under /__admin/ (loopback only, no login): push room events and
-// complaints, seed rows into a list, make an endpoint fail, read what the app sent, steer the
-// channel, play dead for a while, steer the object storage (refuse credentials, drop a part,
-// slow parts) and list what it keeps, reset.
-import { ok } from './envelope.mjs';
+// complaints, make a room answer a check-out reminder, seed rows into a list, make an endpoint
+// fail, read what the app sent, steer the channel, play dead for a while, steer the object storage
+// (refuse credentials, drop a part, slow parts) and list what it keeps, reset.
+import { ok, ApiError } from './envelope.mjs';
 import { DEMO_STORE_ID, EVENT_TYPE_NAMES, set_version, version_for } from './state.mjs';
 import { now_seconds, format_date } from './time.mjs';
 import { MAX_SEED, SEED_LISTS, seed_rows } from './seed.mjs';
+import { answer_reminder } from './reminders.mjs';
 
 const GOODS = [
   ['矿泉水', 2],
@@ -110,6 +111,18 @@ function arm_failure(svc, body) {
   return done({ path: body.path, ...failure });
 }
 
+// A room answers a check-out reminder (check-out, stay, late check-out with its payment order).
+function answer_remind(svc, body) {
+  try {
+    const answer = answer_reminder(svc.state, body);
+    svc.console_line(`房间 ${answer.response.room_code} 响应退房提醒 #${answer.reminder.id}：${answer.response.response_status}`);
+    return done(answer);
+  } catch (err) {
+    if (!(err instanceof ApiError)) throw err;
+    return fail(err.code, err.message);
+  }
+}
+
 const since = (list, query) => {
   const after = int_or(query.since, 0);
   return list.filter((x) => x.seq > after);
@@ -126,6 +139,8 @@ export async function handle_admin(svc, method, name, body, query) {
       return seed(svc, body);
     case 'POST fail':
       return arm_failure(svc, body);
+    case 'POST remind-answer':
+      return answer_remind(svc, body);
     case 'GET fail':
       return done(Object.fromEntries(svc.failures));
     case 'DELETE fail':
