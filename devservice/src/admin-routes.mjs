@@ -1,6 +1,7 @@
 // Calls for tests and demos under /__admin/ (loopback only, no login): push room events and
 // complaints, seed rows into a list, make an endpoint fail, read what the app sent, steer the
-// channel, play dead for a while, reset.
+// channel, play dead for a while, steer the object storage (refuse credentials, drop a part,
+// slow parts) and list what it keeps, reset.
 import { ok } from './envelope.mjs';
 import { DEMO_STORE_ID, EVENT_TYPE_NAMES, set_version, version_for } from './state.mjs';
 import { now_seconds, format_date } from './time.mjs';
@@ -162,6 +163,15 @@ export async function handle_admin(svc, method, name, body, query) {
       for (const wake of [...svc.stall_waiters]) wake();
       if (body.sessions === true) svc.sessions.clear();
       return done();
+    case 'POST oss': {
+      const problem = svc.oss_credentials.configure(body);
+      if (problem) return fail(400, problem);
+      return done(svc.oss_credentials.state());
+    }
+    case 'GET oss':
+      return done(svc.oss_credentials.state());
+    case 'GET oss-objects':
+      return done(svc.objects.list());
     case 'GET sms-code':
       return done({ sms_code: svc.options.sms_code });
     case 'POST expire-tokens':

@@ -96,13 +96,9 @@ function store_room_list({ fields, state }) {
   return ok(state.rooms.map((r) => ({ ...r })));
 }
 
-function oss_signature() {
-  return ok({
-    AccessKeyId: 'STS.DemoAccessKeyId',
-    AccessKeySecret: 'DemoAccessKeySecret',
-    SecurityToken: 'DemoSecurityToken',
-    Expiration: new Date(Date.now() + 3600_000).toISOString(),
-  });
+// Fresh temporary credentials for one upload; the storage admits only these (oss-credentials.mjs).
+function oss_signature({ oss_credentials }) {
+  return ok(oss_credentials.issue());
 }
 
 function latest_version({ fields, state }) {

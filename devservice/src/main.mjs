@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Starts the stand-in hotel service.
-//   node devservice/src/main.mjs --certs DIR [--http-port 8443] [--ws-port 8383] [--host 127.0.0.1]
+//   node devservice/src/main.mjs --certs DIR [--http-port 8443] [--ws-port 8383] [--cdn-port 8444]
+//        [--host 127.0.0.1]
 //        [--sms-code 123456] [--token-ttl SECONDS] [--ws-ping-interval SECONDS]
 // Port 0 picks a free port; the real addresses are printed. Tests start it in-process through
 // startDevService(options).
@@ -10,7 +11,7 @@ import { startDevService, DEFAULTS } from './server.mjs';
 
 export { startDevService };
 
-const USAGE = `usage: main.mjs --certs DIR [--http-port N] [--ws-port N] [--host ADDR] [--sms-code CODE]
+const USAGE = `usage: main.mjs --certs DIR [--http-port N] [--ws-port N] [--cdn-port N] [--host ADDR] [--sms-code CODE]
                [--token-ttl SECONDS] [--ws-ping-interval SECONDS] [--quiet]`;
 
 function port_of(text, name) {
@@ -32,6 +33,7 @@ export function options_from_args(argv) {
       certs: { type: 'string' },
       'http-port': { type: 'string' },
       'ws-port': { type: 'string' },
+      'cdn-port': { type: 'string' },
       host: { type: 'string' },
       'sms-code': { type: 'string' },
       'token-ttl': { type: 'string' },
@@ -49,6 +51,7 @@ export function options_from_args(argv) {
     certs: values.certs,
     http_port: values['http-port'] === undefined ? undefined : port_of(values['http-port'], '--http-port'),
     ws_port: values['ws-port'] === undefined ? undefined : port_of(values['ws-port'], '--ws-port'),
+    cdn_port: values['cdn-port'] === undefined ? undefined : port_of(values['cdn-port'], '--cdn-port'),
     host: values.host,
     sms_code,
     token_ttl: values['token-ttl'] === undefined ? undefined : seconds_of(values['token-ttl'], '--token-ttl', 1),
@@ -79,6 +82,7 @@ async function main() {
   }
   console.log(`[devservice] HTTPS 接口：${service.httpUrl}`);
   console.log(`[devservice] 实时通道：${service.wsUrl}`);
+  console.log(`[devservice] 上传文件 CDN：${service.cdnUrl}`);
   console.log(`[devservice] 演示门店：${service.storeId}`);
   console.log(`[devservice] 演示短信验证码：${service.smsCode}`);
   console.log(`[devservice] 管理接口：${service.adminUrl}/ (仅限本机)`);

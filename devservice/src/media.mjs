@@ -86,3 +86,19 @@ export function png_picture({ width = 320, height = 180, top = [0, 135, 252], bo
     png_chunk('IEND', Buffer.alloc(0)),
   ]);
 }
+
+// A file of `size` bytes in the MP4 container's form: an "ftyp" box (brand isom) and one "mdat"
+// box of a repeating pattern. It is served and typed as a video, but holds no track: there is no
+// encoder here to make a playable one.
+export function mp4_stand_in(size) {
+  const ftyp = Buffer.alloc(24);
+  ftyp.writeUInt32BE(24, 0);
+  ftyp.write('ftypisom', 4, 'ascii');
+  ftyp.writeUInt32BE(0x200, 12);
+  ftyp.write('isomiso2', 16, 'ascii');
+  const mdat = Buffer.alloc(Math.max(8, size - ftyp.length));
+  mdat.writeUInt32BE(mdat.length, 0);
+  mdat.write('mdat', 4, 'ascii');
+  for (let i = 8; i < mdat.length; i++) mdat[i] = (i * 31 + (i >>> 8)) & 0xff;
+  return Buffer.concat([ftyp, mdat]);
+}

@@ -1,7 +1,9 @@
 // A small stand-in for the object storage that unit pictures and videos are uploaded to:
 // simple PUT and the multipart calls (initiate, upload part, complete). Objects are kept in
-// memory and served back under the object key and under /cdn/ + key. Signatures are not checked;
-// a write must carry an "OSS ..." Authorization header as the storage SDK sends it.
+// memory and served back under the object key (here and at the CDN origin, cdn.mjs) and under
+// /cdn/ + key. A write must carry an "OSS <key id>:<signature>" Authorization header and the
+// security token of credentials the service issued and that have not expired
+// (oss-credentials.mjs); signatures themselves are not checked.
 import crypto from 'node:crypto';
 
 export const OSS_KEY_PREFIX = '/qv-reception/';
@@ -22,8 +24,9 @@ const xml_escape = (t) => String(t).replace(/[<>&'"]/g, (c) => `&#${c.charCodeAt
 const etag_of = (body) => `"${crypto.createHash('md5').update(body).digest('hex').toUpperCase()}"`;
 
 export class ObjectStore {
-  constructor({ bucket = 'kestrova-demo' } = {}) {
+  constructor({ bucket = 'kestrova-demo', credentials } = {}) {
     this.bucket = bucket;
+    this.credentials = credentials;
     this.objects = new Map(); // key -> {type, body, etag}
     this.uploads = new Map(); // upload id -> {key, type, parts: Map<number, {body, etag}>}
   }
@@ -39,6 +42,21 @@ export class ObjectStore {
       return undefined;
     }
     return this.objects.get(key);
+  }
+
+  /** The kept objects: key, type, size and the SHA-256 of the bytes. */
+  list() {
+    return [...this.objects].map(([key, o]) => ({
+      key,
+      type: o.type,
+      size: o.body.length,
+      sha256: crypto.createHash('sha256').update(o.body).digest('hex'),
+    }));
+  }
+
+  /** Keeps an object as an upload would (the demo hotel's seeded media). */
+  put(key, type, body) {
+    this.objects.set(key, { type, body, etag: etag_of(body) });
   }
 
   static is_write(method, pathname) {
@@ -62,9 +80,12 @@ export class ObjectStore {
     const error = (status, code, message) =>
       reply(status, `<Error><Code>${code}</Code><Message>${xml_escape(message)}</Message><RequestId>${request_id}</RequestId></Error>`);
 
-    if (typeof headers.authorization !== 'string' || !headers.authorization.startsWith('OSS ')) {
-      return error(403, 'AccessDenied', 'missing OSS authorization');
-    }
+    const refused = this.credentials
+      ? this.credentials.check(headers)
+      : typeof headers.authorization === 'string' && headers.authorization.startsWith('OSS ')
+        ? null
+        : { status: 403, code: 'AccessDenied', message: 'missing OSS authorization' };
+    if (refused) return error(refused.status, refused.code, refused.message);
     let key;
     try {
       key = decodeURIComponent(pathname.slice(1));

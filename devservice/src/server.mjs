@@ -12,12 +12,16 @@ import { parse_query, QueryError } from './query.mjs';
 import { LEGAL_PAGES } from './legal.mjs';
 import { handle_admin } from './admin-routes.mjs';
 import { ObjectStore } from './oss.mjs';
+import { OssCredentials } from './oss-credentials.mjs';
+import { start_cdn } from './cdn.mjs';
 import { load_signing_key, make_installers, serve_installer } from './installers.mjs';
 
 export const DEFAULTS = Object.freeze({
   host: '127.0.0.1',
   http_port: 8443,
   ws_port: 8383,
+  cdn_port: 8444,
+  oss_credentials_ttl: 900,
   sms_code: '123456',
   token_ttl: 30 * 24 * 3600,
   ws_ping_interval: 20,
@@ -108,7 +112,7 @@ function parse_body(buffer, content_type = '') {
 
 const is_loopback = (addr) => addr === '127.0.0.1' || addr === '::1' || addr === '::ffff:127.0.0.1';
 
-function serve_media(req, res, file) {
+export function serve_media(req, res, file) {
   const headers = {
     'Content-Type': file.type,
     'Accept-Ranges': 'bytes',
@@ -139,6 +143,8 @@ function serve_media(req, res, file) {
 const ALIASES = new Map([
   ['certsDir', 'certs'],
   ['httpPort', 'http_port'],
+  ['cdnPort', 'cdn_port'],
+  ['ossCredentialsTtl', 'oss_credentials_ttl'],
   ['wsPort', 'ws_port'],
   ['smsCode', 'sms_code'],
   ['tokenTtl', 'token_ttl'],
@@ -226,6 +232,15 @@ export async function startDevService(options = {}) {
     } catch {
       /* the store answers what it can */
     }
+    const part = req.method === 'PUT' && query.uploadId !== undefined ? Number(query.partNumber) : NaN;
+    if (Number.isInteger(part) && svc.oss_credentials.take_drop()) {
+      // Armed by the admin call "oss": the connection dies once the part has begun to arrive.
+      entry.body_error = 'dropped';
+      record_request(entry);
+      req.once('data', () => req.socket.destroy());
+      req.once('end', () => req.socket.destroy());
+      return;
+    }
     let buffer;
     try {
       buffer = await read_body(req, opts.upload_limit);
@@ -242,6 +257,10 @@ export async function startDevService(options = {}) {
     entry.body = { size: buffer.length };
     record_request(entry);
     await wait_while_stalled(res);
+    // Part n answers n times the armed delay late, so progress can be watched part by part.
+    if (Number.isInteger(part) && part > 0 && svc.oss_credentials.part_delay_ms > 0) {
+      await new Promise((resolve) => setTimeout(resolve, part * svc.oss_credentials.part_delay_ms));
+    }
     if (res.destroyed) return;
     const answer = svc.objects.handle(req.method, pathname, query, req.headers, buffer);
     res.writeHead(answer.status, { ...answer.headers, 'Content-Length': Buffer.byteLength(answer.body) });
@@ -379,7 +398,15 @@ export async function startDevService(options = {}) {
     const fields = req.method === 'GET' ? query : { ...query, ...body };
     let answer;
     try {
-      answer = route.handler({ fields, state: svc.state, session, options: opts, sessions: svc.sessions, console_line });
+      answer = route.handler({
+        fields,
+        state: svc.state,
+        session,
+        options: opts,
+        sessions: svc.sessions,
+        oss_credentials: svc.oss_credentials,
+        console_line,
+      });
     } catch (err) {
       if (!(err instanceof ApiError)) throw err;
       send_json(res, err.http_status, envelope_of(err.code, err.message));
@@ -400,10 +427,25 @@ export async function startDevService(options = {}) {
   server.on('error', (err) => console_line(`https 服务错误：${err.message}`));
   const url_host = opts.host.includes(':') ? `[${opts.host}]` : opts.host;
   svc.base_url = `https://${url_host}:${server.address().port}`;
-  svc.cdn_origin = opts.cdn_origin ?? `${svc.base_url}/cdn`;
+  let cdn;
+  try {
+    cdn = await start_cdn({
+      tls,
+      host: opts.host,
+      port: opts.cdn_port,
+      lookup: (pathname) => svc.objects.lookup(pathname),
+      serve: serve_media,
+      console_line,
+    });
+  } catch (err) {
+    await new Promise((resolve) => server.close(() => resolve()));
+    throw err;
+  }
+  svc.cdn_origin = opts.cdn_origin ?? `https://${url_host}:${cdn.port}`;
   svc.reset_state = () => {
-    svc.state = create_state({ base_url: svc.base_url, cdn_origin: svc.cdn_origin });
-    svc.objects = new ObjectStore({ bucket: opts.oss_bucket });
+    svc.oss_credentials = new OssCredentials({ ttl_seconds: opts.oss_credentials_ttl });
+    svc.objects = new ObjectStore({ bucket: opts.oss_bucket, credentials: svc.oss_credentials });
+    svc.state = create_state({ base_url: svc.base_url, cdn_origin: svc.cdn_origin, objects: svc.objects });
   };
   svc.reset_state();
 
@@ -417,6 +459,7 @@ export async function startDevService(options = {}) {
     });
     await svc.channel.ready;
   } catch (err) {
+    await cdn.close();
     await new Promise((resolve) => server.close(() => resolve()));
     throw err;
   }
@@ -427,6 +470,7 @@ export async function startDevService(options = {}) {
     httpUrl: svc.base_url,
     wsUrl: ws_url,
     adminUrl: `${svc.base_url}/__admin`,
+    cdnUrl: svc.cdn_origin,
     storeId: DEMO_STORE_ID,
     smsCode: opts.sms_code,
     service: svc,
@@ -436,6 +480,7 @@ export async function startDevService(options = {}) {
       svc.stall_http_until = 0;
       for (const wake of [...svc.stall_waiters]) wake();
       await svc.channel.close();
+      await cdn.close();
       server.closeAllConnections?.();
       await new Promise((resolve) => server.close(() => resolve()));
     },

@@ -2,7 +2,7 @@
 // payment orders, check-out reminders with answers, announcements, complaints with recordings,
 // contracted units and their check-ins. Everything lives in memory; reset makes it afresh.
 import fs from 'node:fs';
-import { wav_tone, png_picture } from './media.mjs';
+import { wav_tone, png_picture, mp4_stand_in } from './media.mjs';
 import { now_seconds, format_local, format_date } from './time.mjs';
 import { installer_path } from './installers.mjs';
 
@@ -67,7 +67,7 @@ const GOODS = [
   ['充电线', 1],
 ];
 
-export function create_state({ base_url, cdn_origin }) {
+export function create_state({ base_url, cdn_origin, objects }) {
   const now = now_seconds();
   const floors = make_floors();
   const rooms = floors.flatMap((f) => f.list);
@@ -288,9 +288,10 @@ export function create_state({ base_url, cdn_origin }) {
     const d = new Date(now * 1000);
     return `${d.getFullYear()}-${d.getMonth() + 1}-${d.getDate()}`;
   })();
+  // Kept in the object storage as an upload would be, so the CDN origin serves them.
   const cdn_file = (name, type, body) => {
     const key = `qv-reception/${DEMO_STORE_ID}/${key_day}/${name}`;
-    state.media.set(`/cdn/${key}`, { type, body });
+    objects.put(key, type, body);
     return `${cdn_origin}/${key}`;
   };
   const unit = (name, vip_type, video_status, days, extra) => {
@@ -317,8 +318,7 @@ export function create_state({ base_url, cdn_origin }) {
     pics: cdn_file('yuanhang-welcome.png', 'image/png', png_picture({ top: [98, 54, 255], bottom: [250, 100, 0] })),
   });
   unit('市第一人民医院', 'sy', 0, [10, 355], {
-    // No real video is made here; the address has the stored form and answers 404.
-    video_url: `${cdn_origin}/qv-reception/${DEMO_STORE_ID}/${key_day}/yiyuan-welcome.mp4`,
+    video_url: cdn_file('yiyuan-welcome.mp4', 'video/mp4', mp4_stand_in(256 * 1024)),
   });
   unit('华东能源集团', 'gy', 1, [200, 165], {
     voice: '华东能源集团贵宾，欢迎入住。',

@@ -27,7 +27,7 @@ export function test_certs() {
 
 export async function start(options = {}) {
   const certs = test_certs();
-  const service = await startDevService({ certs, http_port: 0, ws_port: 0, quiet: true, ws_ping_interval: 0, ...options });
+  const service = await startDevService({ certs, http_port: 0, ws_port: 0, cdn_port: 0, quiet: true, ws_ping_interval: 0, ...options });
   service.ca = fs.readFileSync(path.join(certs, 'ca.pem'));
   service.agent = new https.Agent({ ca: service.ca, keepAlive: true });
   const close = service.close.bind(service);

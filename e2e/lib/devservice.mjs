@@ -1,5 +1,6 @@
 // The stand-in hotel service for one test file, on the fixed ports the host under test was built
-// against (HTTPS 8443, channel 8383), with the build's test CA; and a client of its admin calls.
+// against (HTTPS 8443, channel 8383, CDN 8444), with the build's test CA; and a client of its
+// admin calls.
 // Two runs cannot share these ports: a test file that needs the service runs alone (the e2e suite
 // runs its files one after another) and fails at once, saying so, when a port is taken.
 import { createServer } from 'node:net';
@@ -10,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { startGroup, stopGroup, run, waitFor } from './processes.mjs';
 import { hostBinary, ARTIFACTS } from './app.mjs';
 
-export const DEVSERVICE = { host: '127.0.0.1', httpPort: 8443, wsPort: 8383 };
+export const DEVSERVICE = { host: '127.0.0.1', httpPort: 8443, wsPort: 8383, cdnPort: 8444 };
 
 const DEVSERVICE_ROOT = fileURLToPath(new URL('../../devservice/', import.meta.url));
 
@@ -40,7 +41,7 @@ export class DevService {
    * service's own pings (0: none). Its console goes to <artifacts>/<name>.log.
    */
   static async start({ name = 'devservice', pingInterval = 20 } = {}) {
-    for (const port of [DEVSERVICE.httpPort, DEVSERVICE.wsPort]) {
+    for (const port of [DEVSERVICE.httpPort, DEVSERVICE.wsPort, DEVSERVICE.cdnPort]) {
       if (!(await portIsFree(port, DEVSERVICE.host))) {
         throw new Error(`port ${port} on ${DEVSERVICE.host} is taken: the host under test talks to devservice ` +
           `on ${DEVSERVICE.httpPort}/${DEVSERVICE.wsPort} only, so whatever holds the port must stop first ` +
@@ -56,6 +57,7 @@ export class DevService {
     const logStream = createWriteStream(logPath, { flags: 'w' });
     const child = startGroup(process.execPath, [join(DEVSERVICE_ROOT, 'src', 'main.mjs'), '--certs', certs,
       '--http-port', String(DEVSERVICE.httpPort), '--ws-port', String(DEVSERVICE.wsPort),
+      '--cdn-port', String(DEVSERVICE.cdnPort),
       '--host', DEVSERVICE.host, '--ws-ping-interval', String(pingInterval)], { logStream });
     const service = new DevService(child, ca, logStream);
     try {
@@ -158,6 +160,26 @@ export class DevService {
     if (type !== undefined) query.set('type', type);
     if (since !== undefined) query.set('since', String(since));
     return this.admin('GET', `ws-frames?${query}`);
+  }
+
+  /** GET of an address the service serves (its CDN origin included), verified with the test CA;
+   *  resolves with {status, type, body} (body a Buffer). */
+  fetch(url) {
+    return new Promise((resolve, reject) => {
+      const req = request(url, { ca: this.ca, timeout: 10000 }, (res) => {
+        const chunks = [];
+        res.on('data', (chunk) => chunks.push(chunk));
+        res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'], body: Buffer.concat(chunks) }));
+      });
+      req.on('timeout', () => req.destroy(new Error('no answer in 10 s')));
+      req.on('error', reject);
+      req.end();
+    });
+  }
+
+  /** The objects the storage keeps: {key, type, size, sha256}. */
+  ossObjects() {
+    return this.admin('GET', 'oss-objects');
   }
 
   wsConnections() {

@@ -15,8 +15,15 @@ export const config = {
   agreementUrl: setting(env.VITE_AGREEMENT_URL, "https://127.0.0.1:8443/legal/agreement.html"),
   ossBucket: setting(env.VITE_OSS_BUCKET, "kestrova-demo"),
   ossRegion: setting(env.VITE_OSS_REGION, "oss-local"),
-  ossEndpoint: setting(env.VITE_OSS_ENDPOINT, "https://127.0.0.1:8443/oss"),
-  cdnOrigin: setting(env.VITE_CDN_ORIGIN, "https://127.0.0.1:8443/cdn"),
+  /** The storage endpoint: a host name, or an https origin when it has a port (the SDK would read
+   *  "127.0.0.1:8443" as a scheme). */
+  ossEndpoint: setting(env.VITE_OSS_ENDPOINT, "https://127.0.0.1:8443"),
+  /** What every address the storage SDK reports begins with. With an IP endpoint the SDK puts no
+   *  bucket into the host name, so the stand-in's is the endpoint's own origin. */
+  ossBucketOrigin: setting(env.VITE_OSS_BUCKET_ORIGIN, "https://127.0.0.1:8443"),
+  /** A bare origin (no path): a stored address is this, "/" and the object key, so its seventh
+   *  "/"-piece is the file name. */
+  cdnOrigin: setting(env.VITE_CDN_ORIGIN, "https://127.0.0.1:8444"),
 } as const;
 
 export type Config = typeof config;

@@ -8,6 +8,7 @@ interface ImportMetaEnv {
   readonly VITE_OSS_BUCKET?: string;
   readonly VITE_OSS_REGION?: string;
   readonly VITE_OSS_ENDPOINT?: string;
+  readonly VITE_OSS_BUCKET_ORIGIN?: string;
   readonly VITE_CDN_ORIGIN?: string;
 }
 

@@ -11,5 +11,6 @@ it("takes build settings from the environment and falls back to the local servic
   const { config } = await import("@/config");
   expect(config.apiBase).toBe("https://api.example.test");
   expect(config.wsHost).toBe("127.0.0.1");
-  expect(config.cdnOrigin).toBe("https://127.0.0.1:8443/cdn");
+  expect(config.cdnOrigin).toBe("https://127.0.0.1:8444");
+  expect(config.ossBucketOrigin).toBe("https://127.0.0.1:8443");
 });

@@ -15,6 +15,13 @@ vi.mock("@/pages/Layout", () => ({
 
 vi.mock("@/pages/Upgrade", () => ({ default: () => <div data-page="Upgrade" /> }));
 
+// The check-in page is a real page with the kits as well: a bare one stands in, whose code still
+// takes a moment to arrive, as a page's chunk does.
+vi.mock("@/pages/CheckIn", async () => {
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  return { default: () => <div data-page="CheckIn">CheckIn</div> };
+});
+
 // Each test file gets fresh modules, so no lazy page has been loaded before this test runs.
 it("shows the fallback for a lazily loaded page on its first visit only", async () => {
   vi.spyOn(console, "warn").mockImplementation(() => undefined);

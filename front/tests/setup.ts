@@ -42,6 +42,12 @@ HTMLCanvasElement.prototype.getContext = function getContext() {
   });
 } as unknown as HTMLCanvasElement["getContext"];
 
+// jsdom's ranges have no geometry; the kit's file cards measure their names with one.
+if (!Range.prototype.getBoundingClientRect) {
+  Range.prototype.getBoundingClientRect = () => new DOMRect();
+  Range.prototype.getClientRects = () => ({ length: 0, item: () => null, [Symbol.iterator]: [][Symbol.iterator] }) as unknown as DOMRectList;
+}
+
 afterEach(() => {
   cleanup();
   uninstallFakeHost();

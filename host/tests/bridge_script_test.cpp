@@ -39,7 +39,8 @@ const posted = [];
 let answer = () => Promise.resolve(null);
 const listeners = [];
 globalThis.window = globalThis;
-globalThis.webkit = { messageHandlers: { kestrova: { postMessage(text) {
+globalThis.location = { origin: 'kestrova://localhost' };
+globalThis.webkit = { messageHandlers: { kestrova_5e3c0d41: { postMessage(text) {
   assert.strictEqual(typeof text, 'string');
   const message = JSON.parse(text);
   posted.push(message);
@@ -48,9 +49,22 @@ globalThis.webkit = { messageHandlers: { kestrova: { postMessage(text) {
 globalThis.document = { addEventListener(type, fn, capture) { listeners.push({ type, fn, capture }); } };
 
 (async () => {
+  // In a page of another origin the script defines nothing and listens to nothing.
+  for (const origin of ['http://127.0.0.1:7777', 'kestrova://localhost.evil', 'null']) {
+    const foreign = { location: { origin }, webkit: globalThis.webkit,
+      document: { addEventListener() { throw new Error('a listener in a foreign page'); } } };
+    foreign.window = foreign;
+    vm.createContext(foreign);
+    vm.runInContext(read('bridge.js'), foreign);
+    assert.strictEqual(foreign.__KESTROVA__, undefined, origin);
+  }
+
   vm.runInThisContext(read('bridge.js'));
   vm.runInThisContext(read('bridge.js'));  // a second injection changes nothing
   const k = window.__KESTROVA__;
+  // The window's handler name stays inside the script: nothing on the page names it.
+  assert.ok(!JSON.stringify(Object.getOwnPropertyNames(globalThis)).includes('kestrova_5e3c0d41'));
+  assert.ok(!Object.values(k).some((v) => typeof v === 'string' && v.includes('kestrova_5e3c0d41')));
   assert.strictEqual(k.label, JSON.parse(read('label.json')));
   assert.strictEqual(globalThis.pwned, undefined);
   assert.ok(Object.isFrozen(k));
@@ -174,7 +188,7 @@ TEST(BridgeScript, BehavesAsPagesExpectUnderAStandInWebView) {
                       {"id", 41},
                       {"payload", {{"text", "</script>\u2028\"); throw 1; (\""}, {"n", 3}}},
                       {"windowLabel", "small"}};
-  write_file(dir / "bridge.js", bridge_script(hostile_label));
+  write_file(dir / "bridge.js", bridge_script(hostile_label, "kestrova_5e3c0d41"));
   write_file(dir / "label.json", Json(hostile_label).dump(-1, ' ', false, Json::error_handler_t::replace));
   write_file(dir / "deliver.js", deliver_script("event", event.dump()));
   write_file(dir / "expected_event.json", event.dump());

@@ -18,13 +18,10 @@ WindowDefinition expected_login() {
   WindowDefinition w;
   w.label = "login";
   w.url = "/login";
-  w.file_drop_enabled = true;
   w.center = true;
   w.width = 430;
   w.height = 660;
   w.resizable = false;
-  w.maximizable = true;
-  w.minimizable = true;
   w.closable = true;
   w.title = "Kestrova助手-登录";
   w.fullscreen = false;
@@ -34,10 +31,7 @@ WindowDefinition expected_login() {
   w.visible = true;
   w.decorations = false;
   w.always_on_top = false;
-  w.content_protected = false;
   w.skip_taskbar = false;
-  w.hidden_title = true;
-  w.accept_first_mouse = false;
   return w;
 }
 
@@ -64,7 +58,6 @@ void expect_same_window(const WindowDefinition& a, const WindowDefinition& e) {
   KESTROVA_EXPECT_FIELD(label);
   KESTROVA_EXPECT_FIELD(url);
   KESTROVA_EXPECT_FIELD(user_agent);
-  KESTROVA_EXPECT_FIELD(file_drop_enabled);
   KESTROVA_EXPECT_FIELD(center);
   KESTROVA_EXPECT_FIELD(x);
   KESTROVA_EXPECT_FIELD(y);
@@ -75,8 +68,6 @@ void expect_same_window(const WindowDefinition& a, const WindowDefinition& e) {
   KESTROVA_EXPECT_FIELD(max_width);
   KESTROVA_EXPECT_FIELD(max_height);
   KESTROVA_EXPECT_FIELD(resizable);
-  KESTROVA_EXPECT_FIELD(maximizable);
-  KESTROVA_EXPECT_FIELD(minimizable);
   KESTROVA_EXPECT_FIELD(closable);
   KESTROVA_EXPECT_FIELD(title);
   KESTROVA_EXPECT_FIELD(fullscreen);
@@ -86,10 +77,7 @@ void expect_same_window(const WindowDefinition& a, const WindowDefinition& e) {
   KESTROVA_EXPECT_FIELD(visible);
   KESTROVA_EXPECT_FIELD(decorations);
   KESTROVA_EXPECT_FIELD(always_on_top);
-  KESTROVA_EXPECT_FIELD(content_protected);
   KESTROVA_EXPECT_FIELD(skip_taskbar);
-  KESTROVA_EXPECT_FIELD(hidden_title);
-  KESTROVA_EXPECT_FIELD(accept_first_mouse);
 #undef KESTROVA_EXPECT_FIELD
 }
 
@@ -106,16 +94,11 @@ TEST(Context, PackageIdentifierScopeRuleAndModules) {
   EXPECT_EQ(config.package.version, "1.0.3");
   EXPECT_EQ(config.package.authors, "you");
   EXPECT_EQ(config.package.description, "Kestrova助手");
-  EXPECT_EQ(config.identifier, "com.qv.quorvel.reception");
   EXPECT_EQ(config.http_scope, (std::vector<std::string>{std::string(build::lan_server) + "/*",
                                                          std::string(build::api_base) + "/*"}));
   EXPECT_EQ(config.open_rule, "^((mailto:\\w+)|(tel:\\w+)|(https?://\\w+)).+");
   EXPECT_EQ(config.modules, (std::vector<std::string>{"application", "event", "window", "os", "http",
                                                       "process", "shell", "notification"}));
-  EXPECT_EQ(config.tray.icon_path, "icons/Square44x44Logo.png");
-  EXPECT_TRUE(config.tray.icon_as_template);
-  EXPECT_TRUE(config.tray.menu_on_left_click);
-  EXPECT_FALSE(config.tray.title.has_value());
   EXPECT_FALSE(config.assets);  // main links the embedded table
 }
 

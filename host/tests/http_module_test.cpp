@@ -18,22 +18,12 @@ using testing::Answer;
 using testing::HttpsTestServer;
 using testing::MainQueue;
 
-using testing::read_file;
 using testing::server_with;
+using testing::test_trust;
 using testing::tls_file;
 
 class HttpModuleTest : public ::testing::Test {
  protected:
-  // The "system" CAs of these tests are the secondary test CA; the extra CA (the primary) is
-  // trusted for 127.0.0.1 only, so both kinds of trust are seen.
-  static TlsTrust test_trust() {
-    TlsTrust trust;
-    trust.extra_ca_pem = read_file(tls_file("ca_primary.pem"));
-    trust.extra_ca_host = "127.0.0.1";
-    trust.system_ca_file = tls_file("ca_secondary.pem");
-    return trust;
-  }
-
   HttpModule module_for(const HttpsTestServer& server, HttpModuleOptions options = {}) {
     return HttpModule(*engine_, {server.url("/*")}, std::move(options));
   }

@@ -47,6 +47,7 @@ class PageRouterTest : public ::testing::Test {
     config.package.product_name = "Kestrova助手";
     config.package.version = "1.0.3";
     config.open_rule = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
+    config.modules = {"application", "event", "window", "os", "http", "process", "shell", "notification"};
     app.fake_windows.add("login", true);
     app.fake_windows.add("small", false);
     app.fake_windows.windows["login"].definition.width = 430;
@@ -284,6 +285,9 @@ TEST_F(PageRouterTest, WindowCreateFailuresAreEmittedAsErrorsFromTheNewWindow) {
       {{{"label", "upgrade"}, {"options", {{"width", "500"}}}}, "\"width\""},
       {{{"label", "preview"}, {"options", {{"url", "https://evil.example/"}}}}, "\"url\""},
       {{{"label", "third"}, {"options", "big"}}, "options"},
+      {{{"label", "huge"}, {"options", {{"width", 1e9}}}}, "\"width\""},
+      {{{"label", "negative"}, {"options", {{"height", -660}}}}, "\"height\""},
+      {{{"label", "far"}, {"options", {{"x", 1e12}}}}, "\"x\""},
   };
   for (const auto& c : cases) {
     sink.deliveries.clear();
@@ -462,6 +466,78 @@ TEST_F(PageRouterTest, HttpIsNotOfferedWithoutAModule) {
   const ReplyProbe probe = call(layout_page, "http.request", {{"method", "GET"}, {"url", "https://a"}});
   EXPECT_FALSE(probe.ok);
   EXPECT_EQ(probe.value, "module not offered: http");
+}
+
+TEST_F(PageRouterTest, ExitCodesOutsideTheIntegerRangeAreRefusedNotWrapped) {
+  for (const char* code : {"18446744073709551615", "4294967295", "2147483648", "-2147483649", "1e3"}) {
+    const std::string message = std::string(R"({"op":"process.exit","args":{"code":)") + code + "}}";
+    ReplyProbe probe;
+    EXPECT_NO_THROW(router().handle(login_page, message, probe.reply())) << code;  // no exit
+    EXPECT_FALSE(probe.ok) << code;
+    EXPECT_NE(probe.value.get<std::string>().find("\"code\""), std::string::npos) << probe.value.dump();
+  }
+  for (const auto& [code, expected] :
+       {std::pair{"2147483647", 2147483647}, std::pair{"-2147483648", -2147483647 - 1}}) {
+    const std::string message = std::string(R"({"op":"process.exit","args":{"code":)") + code + "}}";
+    ReplyProbe probe;
+    try {
+      router().handle(login_page, message, probe.reply());
+      ADD_FAILURE() << "no exit for " << code;
+    } catch (const ExitCalled& e) {
+      EXPECT_EQ(e.code, expected);
+    }
+  }
+}
+
+TEST_F(PageRouterTest, DeeplyNestedMessagesAreRefusedBeforeParsing) {
+  const auto nested = [](int depth, const std::string& open, const std::string& close) {
+    std::string inner;
+    for (int i = 0; i < depth; ++i) inner += open;
+    for (int i = 0; i < depth; ++i) inner += close;
+    return R"({"op":"event.emit","args":{"event":"e","payload":)" + inner + "}}";
+  };
+  // 80,000 levels (about 480 KB) used to overflow the stack; the limit is far above any real payload.
+  for (const std::string& message :
+       {nested(80000, "[", "]"), nested(80000, "{\"a\":", "}"), nested(63, "[", "]")}) {
+    ReplyProbe probe;
+    router().handle(login_page, message, probe.reply());
+    EXPECT_FALSE(probe.ok);
+    EXPECT_NE(probe.value.get<std::string>().find("nested deeper than 64"), std::string::npos)
+        << probe.value.dump();
+  }
+  // Brackets inside strings are text, and a payload up to the limit passes.
+  const ReplyProbe text =
+      call(login_page, "event.emit", {{"event", "e"}, {"payload", std::string(5000, '[')}});
+  EXPECT_TRUE(text.ok) << text.value.dump();
+  ReplyProbe deep_enough;
+  router().handle(login_page, nested(60, "[", "]"), deep_enough.reply());
+  EXPECT_TRUE(deep_enough.ok) << deep_enough.value.dump();
+}
+
+TEST_F(PageRouterTest, SetPositionOutsideTheScreensRangeIsRefused) {
+  for (const Json& position :
+       {Json{{"x", 1e9}, {"y", 0}}, Json{{"x", 0}, {"y", -40000}}, Json{{"x", 0}, {"y", 1e300}}}) {
+    const ReplyProbe probe = call(login_page, "window.setPosition", position);
+    EXPECT_FALSE(probe.ok) << position.dump();
+    EXPECT_NE(probe.value.get<std::string>().find("range"), std::string::npos) << probe.value.dump();
+  }
+  EXPECT_TRUE(call(login_page, "window.setPosition", {{"x", -20}, {"y", 32767}}).ok);
+}
+
+TEST_F(PageRouterTest, OnlyTheModulesOfTheContextAreOffered) {
+  config.modules = {"application", "window"};
+  EXPECT_TRUE(call(login_page, "app.version", Json::object()).ok);
+  EXPECT_TRUE(call(login_page, "window.labels", Json::object()).ok);
+  for (const auto& [op, module] : {std::pair{"notification.send", "notification"}, std::pair{"os.arch", "os"},
+                                   std::pair{"event.emit", "event"}, std::pair{"http.request", "http"},
+                                   std::pair{"process.exit", "process"}, std::pair{"shell.open", "shell"}}) {
+    const ReplyProbe probe = call(login_page, op, {{"title", "t"}, {"event", "e"}, {"path", "https://a1b"}});
+    EXPECT_FALSE(probe.ok) << op;
+    EXPECT_EQ(probe.value, std::string("module not offered: ") + module);
+  }
+  // Plug-ins and the product's commands are not host modules of the context.
+  EXPECT_TRUE(call(login_page, "websocket.connect", Json::object()).ok);
+  EXPECT_TRUE(call(login_page, "command", {{"name", "protect_token"}}).ok);
 }
 
 }  // namespace

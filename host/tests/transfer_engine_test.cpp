@@ -22,8 +22,8 @@ namespace {
 
 using testing::HttpsTestServer;
 using testing::MainQueue;
-using testing::read_file;
 using testing::server_with;
+using testing::test_trust;
 using testing::tls_file;
 using Kind = TransferError::Kind;
 
@@ -62,14 +62,6 @@ class Outcome {
 
 class TransferEngineTest : public ::testing::Test {
  protected:
-  static TlsTrust test_trust() {
-    TlsTrust trust;
-    trust.extra_ca_pem = read_file(tls_file("ca_primary.pem"));
-    trust.extra_ca_host = "127.0.0.1";
-    trust.system_ca_file = tls_file("ca_secondary.pem");
-    return trust;
-  }
-
   static TransferRequest get(std::string url) {
     TransferRequest request;
     request.url = std::move(url);

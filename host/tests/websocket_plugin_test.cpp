@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/main_queue.h"
+#include "support/test_files.h"
 #include "support/websocket_test_server.h"
 
 namespace kestrova {
@@ -208,6 +209,33 @@ TEST_F(WebSocketPluginTest, PageGoneClosesItsConnectionsOnlyAndSilencesThem) {
 
   const Answer after = send(page_a_, id_a, "gone");
   EXPECT_FALSE(after.ok);
+}
+
+TEST_F(WebSocketPluginTest, WssTrustsTheExtraCaOnlyForItsHost) {
+  // server_primary is made out to 127.0.0.1 and localhost by the primary test CA, the extra one here.
+  WebSocketTestServer secure(testing::tls_file("server_primary.pem"),
+                             testing::tls_file("server_primary.key"));
+  struct Case {
+    std::string extra_ca_host;
+    std::string url_host;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"127.0.0.1", "127.0.0.1", true},
+      {"localhost", "127.0.0.1", false},
+      {"127.0.0.1", "localhost", false},
+  };
+  for (const auto& c : cases) {
+    TlsTrust trust;
+    trust.extra_ca_pem = testing::read_file(testing::tls_file("ca_primary.pem"));
+    trust.extra_ca_host = c.extra_ca_host;
+    trust.system_ca_file = testing::tls_file("ca_secondary.pem");
+    plugin_ = make_websocket_plugin(WebSocketOptions{std::chrono::seconds(15), trust});
+    plugin_->attach(sink_);
+    const Answer answer = call("connect", {{"url", secure.url("/", c.url_host)}}, page_a_);
+    EXPECT_EQ(answer.ok, c.opens) << c.extra_ca_host << " / " << c.url_host << ": " << answer.value.dump();
+  }
+  EXPECT_TRUE(secure.wait_for([](const WebSocketTestServer& s) { return s.opened == 1; }));
 }
 
 }  // namespace

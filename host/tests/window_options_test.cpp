@@ -20,8 +20,6 @@ TEST(WindowOptions, ReadsEveryPageKeyOverTheDefaults) {
       {"maxWidth", 2000},
       {"maxHeight", 1500},
       {"resizable", false},
-      {"maximizable", false},
-      {"minimizable", false},
       {"closable", false},
       {"title", "Kestrova助手-新版本升级"},
       {"fullscreen", true},
@@ -31,16 +29,14 @@ TEST(WindowOptions, ReadsEveryPageKeyOverTheDefaults) {
       {"visible", false},
       {"decorations", false},
       {"alwaysOnTop", true},
-      {"contentProtected", true},
       {"skipTaskbar", true},
       {"userAgent", "UA/1"},
-      {"fileDropEnabled", false},
-      {"hiddenTitle", true},
-      {"acceptFirstMouse", true},
   };
-  WindowDefinition d;
-  d.label = "upgrade";
-  ASSERT_EQ(read_window_options(options, d), std::nullopt);
+  WindowDefinition base;
+  base.label = "upgrade";
+  const auto read = read_window_options(options, base);
+  ASSERT_TRUE(read.has_value()) << read.error();
+  const WindowDefinition& d = *read;
 
   EXPECT_EQ(d.label, "upgrade");
   EXPECT_EQ(d.url, "/upgrade");
@@ -54,8 +50,6 @@ TEST(WindowOptions, ReadsEveryPageKeyOverTheDefaults) {
   EXPECT_EQ(d.max_width, 2000.0);
   EXPECT_EQ(d.max_height, 1500.0);
   EXPECT_FALSE(d.resizable);
-  EXPECT_FALSE(d.maximizable);
-  EXPECT_FALSE(d.minimizable);
   EXPECT_FALSE(d.closable);
   EXPECT_EQ(d.title, "Kestrova助手-新版本升级");
   EXPECT_TRUE(d.fullscreen);
@@ -65,18 +59,15 @@ TEST(WindowOptions, ReadsEveryPageKeyOverTheDefaults) {
   EXPECT_FALSE(d.visible);
   EXPECT_FALSE(d.decorations);
   EXPECT_TRUE(d.always_on_top);
-  EXPECT_TRUE(d.content_protected);
   EXPECT_TRUE(d.skip_taskbar);
   EXPECT_EQ(d.user_agent, "UA/1");
-  EXPECT_FALSE(d.file_drop_enabled);
-  EXPECT_TRUE(d.hidden_title);
-  EXPECT_TRUE(d.accept_first_mouse);
 }
 
 TEST(WindowOptions, AbsentAndUnknownKeysKeepTheDefaults) {
-  WindowDefinition d;
-  ASSERT_EQ(read_window_options(Json{{"theme", "dark"}, {"tabbingIdentifier", 3}, {"width", 1150}}, d),
-            std::nullopt);
+  const auto read = read_window_options(Json{{"theme", "dark"}, {"tabbingIdentifier", 3}, {"width", 1150}},
+                                        WindowDefinition{});
+  ASSERT_TRUE(read.has_value());
+  const WindowDefinition& d = *read;
   const WindowDefinition defaults;
   EXPECT_EQ(d.width, 1150.0);
   EXPECT_EQ(d.height, defaults.height);
@@ -86,31 +77,60 @@ TEST(WindowOptions, AbsentAndUnknownKeysKeepTheDefaults) {
 }
 
 TEST(WindowOptions, NullClearsAnOptionalMember) {
-  WindowDefinition d;
-  d.x = 5;
-  d.user_agent = "old";
-  ASSERT_EQ(read_window_options(Json{{"x", nullptr}, {"userAgent", nullptr}}, d), std::nullopt);
-  EXPECT_EQ(d.x, std::nullopt);
-  EXPECT_EQ(d.user_agent, std::nullopt);
+  WindowDefinition base;
+  base.x = 5;
+  base.user_agent = "old";
+  const auto d = read_window_options(Json{{"x", nullptr}, {"userAgent", nullptr}}, base);
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ(d->x, std::nullopt);
+  EXPECT_EQ(d->user_agent, std::nullopt);
 }
 
-TEST(WindowOptions, WrongTypeNamesTheKeyAndChangesNothing) {
+TEST(WindowOptions, WrongTypeOrRangeNamesTheKey) {
   const Json cases[] = {
-      {{"width", "1150"}}, {{"height", true}},      {{"minWidth", "1"}},       {{"x", false}},
-      {{"resizable", 1}},  {{"decorations", "no"}}, {{"visible", nullptr}},    {{"title", 5}},
-      {{"url", 7}},        {{"userAgent", 1}},      {{"alwaysOnTop", "true"}}, {{"acceptFirstMouse", 0}},
+      {{"width", "1150"}},
+      {{"height", true}},
+      {{"minWidth", "1"}},
+      {{"x", false}},
+      {{"resizable", 1}},
+      {{"decorations", "no"}},
+      {{"visible", nullptr}},
+      {{"title", 5}},
+      {{"url", 7}},
+      {{"userAgent", 1}},
+      {{"alwaysOnTop", "true"}},
+      {{"skipTaskbar", 0}},
+      // Sizes and positions the window system cannot take (it works in 16-bit integers).
+      {{"width", 1e9}},
+      {{"width", 0}},
+      {{"height", -660}},
+      {{"height", 32768}},
+      {{"x", 1e12}},
+      {{"y", -32769}},
+      {{"minWidth", -1}},
+      {{"maxHeight", 1e308}},
   };
   for (const Json& options : cases) {
     const std::string key = options.begin().key();
-    WindowDefinition d;
-    d.title = "before";
     Json all = {{"title", "changed"}};
     all.update(options);
-    const auto error = read_window_options(all, d);
-    ASSERT_TRUE(error.has_value()) << options.dump();
-    EXPECT_NE(error->find("\"" + key + "\""), std::string::npos) << *error;
-    EXPECT_EQ(d.title, "before") << options.dump();
+    const auto read = read_window_options(all, WindowDefinition{});
+    ASSERT_FALSE(read.has_value()) << options.dump();
+    EXPECT_NE(read.error().find("\"" + key + "\""), std::string::npos) << read.error();
   }
+}
+
+TEST(WindowOptions, SizesAndPositionsAtTheEdgesOfTheRangePass) {
+  const auto read = read_window_options(Json{{"width", 32767},
+                                             {"height", 1},
+                                             {"x", -32768},
+                                             {"y", 32767},
+                                             {"minWidth", 0},
+                                             {"maxHeight", 32767}},
+                                        WindowDefinition{});
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ(read->width, 32767.0);
+  EXPECT_EQ(read->x, -32768.0);
 }
 
 TEST(WindowOptions, UrlMustBeAPathWithinThePageOrigin) {
@@ -131,23 +151,20 @@ TEST(WindowOptions, UrlMustBeAPathWithinThePageOrigin) {
       {"", false},
   };
   for (const auto& c : cases) {
-    WindowDefinition d;
-    const auto error = read_window_options(Json{{"url", c.url}}, d);
-    EXPECT_EQ(!error.has_value(), c.accepted) << c.url;
+    const auto read = read_window_options(Json{{"url", c.url}}, WindowDefinition{});
+    EXPECT_EQ(read.has_value(), c.accepted) << c.url;
     if (c.accepted) {
-      EXPECT_EQ(d.url, c.url);
+      EXPECT_EQ(read->url, c.url);
     } else {
-      EXPECT_EQ(d.url, "/") << c.url;
-      EXPECT_NE(error->find("\"url\""), std::string::npos) << *error;
+      EXPECT_NE(read.error().find("\"url\""), std::string::npos) << read.error();
     }
   }
 }
 
 TEST(WindowOptions, OptionsMustBeAnObject) {
-  WindowDefinition d;
-  EXPECT_TRUE(read_window_options(Json::array({1}), d).has_value());
-  EXPECT_TRUE(read_window_options(Json("x"), d).has_value());
-  EXPECT_FALSE(read_window_options(Json(nullptr), d).has_value());
+  EXPECT_FALSE(read_window_options(Json::array({1}), WindowDefinition{}).has_value());
+  EXPECT_FALSE(read_window_options(Json("x"), WindowDefinition{}).has_value());
+  EXPECT_TRUE(read_window_options(Json(nullptr), WindowDefinition{}).has_value());
 }
 
 }  // namespace

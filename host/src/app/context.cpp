@@ -12,15 +12,12 @@ WindowDefinition login_window() {
   w.label = "login";
   w.url = "/login";
   w.user_agent = std::nullopt;
-  w.file_drop_enabled = true;
   w.center = true;
   w.x = std::nullopt;
   w.y = std::nullopt;
   w.width = 430;
   w.height = 660;
   w.resizable = false;
-  w.maximizable = true;
-  w.minimizable = true;
   w.closable = true;
   w.title = "Kestrova助手-登录";
   w.fullscreen = false;
@@ -30,10 +27,7 @@ WindowDefinition login_window() {
   w.visible = true;
   w.decorations = false;
   w.always_on_top = false;
-  w.content_protected = false;
   w.skip_taskbar = false;
-  w.hidden_title = true;
-  w.accept_first_mouse = false;
   return w;
 }
 
@@ -43,15 +37,12 @@ WindowDefinition small_window() {
   w.label = "small";
   w.url = "/floating";
   w.user_agent = std::nullopt;
-  w.file_drop_enabled = true;
   w.center = false;
   w.x = 1500;
   w.y = 800;
   w.width = 164;
   w.height = 38;
   w.resizable = false;
-  w.maximizable = true;
-  w.minimizable = true;
   w.closable = true;
   w.title = "Kestrova助手-浮窗";
   w.fullscreen = false;
@@ -61,10 +52,7 @@ WindowDefinition small_window() {
   w.visible = false;
   w.decorations = false;
   w.always_on_top = true;
-  w.content_protected = false;
   w.skip_taskbar = true;
-  w.hidden_title = true;
-  w.accept_first_mouse = false;
   return w;
 }
 
@@ -82,14 +70,9 @@ HostConfig build_context() {
   config.package.version = version ? to_string(*version) : std::string(product_version);
   config.package.authors = "you";
   config.package.description = "Kestrova助手";
-  config.identifier = std::string(bundle_identifier);
 
   config.windows = {login_window(), small_window()};
 
-  config.tray.icon_path = "icons/Square44x44Logo.png";
-  config.tray.icon_as_template = true;
-  config.tray.menu_on_left_click = true;
-  config.tray.title = std::nullopt;
   config.tray.icon = RgbaImage{tray_icon_size, tray_icon_size, tray_icon_rgba()};
 
   // Scheme, host and port of each origin must match exactly; any path below it is admitted.

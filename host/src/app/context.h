@@ -8,7 +8,6 @@ namespace kestrova {
 
 inline constexpr std::string_view product_name = "Kestrova助手";
 inline constexpr std::string_view product_version = "1.0.3";
-inline constexpr std::string_view bundle_identifier = "com.qv.quorvel.reception";
 
 // Builds the context; `assets` is left empty for main to fill with the embedded table.
 [[nodiscard]] HostConfig build_context();

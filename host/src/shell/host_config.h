@@ -26,11 +26,7 @@ struct PackageInfo {
 };
 
 struct TraySettings {
-  std::string icon_path;  // build-time source of the tray image
-  bool icon_as_template = true;
-  bool menu_on_left_click = true;
-  std::optional<std::string> title;
-  RgbaImage icon;
+  RgbaImage icon;  // made at build time from icons/Square44x44Logo.png
 };
 
 // Finds the stored (compressed) bytes of an asset by its exact path.
@@ -38,12 +34,13 @@ using AssetLookup = std::function<std::optional<std::span<const std::uint8_t>>(s
 
 struct HostConfig {
   PackageInfo package;
-  std::string identifier;  // names the web view's data folder
   std::vector<WindowDefinition> windows;
   TraySettings tray;
   std::vector<std::string> http_scope;  // URL patterns the native HTTP operation may request
   std::string open_rule;                // regular expression an external address must match
-  std::vector<std::string> modules;     // host modules offered to pages
+  // Host modules offered to pages: "application", "event", "window", "os", "http", "process",
+  // "shell", "notification". A page's call to a module not listed is refused.
+  std::vector<std::string> modules;
   RgbaImage default_window_icon;
   AssetLookup assets;
 };

@@ -1,5 +1,8 @@
 #include "shell/main_thread.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -8,7 +11,13 @@ namespace kestrova {
 namespace {
 std::mutex poster_mutex;
 std::function<void(MainThreadTask)> poster;  // guarded by poster_mutex
-std::thread::id main_id;
+
+// A function-local static: marking may happen during static initialisation (tests do), before a
+// namespace-scope variable of this file would be initialised.
+std::atomic<std::thread::id>& main_id() {
+  static std::atomic<std::thread::id> id;
+  return id;
+}
 }  // namespace
 
 void set_main_thread_poster(std::function<void(MainThreadTask)> p) {
@@ -25,7 +34,14 @@ void post_to_main(MainThreadTask task) {
   if (p) p(std::move(task));
 }
 
-void mark_main_thread() { main_id = std::this_thread::get_id(); }
-bool on_main_thread() { return std::this_thread::get_id() == main_id; }
+void mark_main_thread() { main_id().store(std::this_thread::get_id()); }
+bool on_main_thread() { return std::this_thread::get_id() == main_id().load(); }
+
+void require_main_thread(const char* where) {
+  if (on_main_thread()) return;
+  std::fprintf(stderr, "kestrova-assistant: %s was called off the main thread\n", where);
+  std::fflush(stderr);
+  std::abort();
+}
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/net/transfer.h"
 #include "support/https_test_server.h"
 
 namespace kestrova::testing {
@@ -21,6 +22,16 @@ inline std::string read_file(const std::string& path) {
 // An HTTPS test server with the named certificate of host/tests/data/tls ("server_primary", ...).
 inline std::unique_ptr<HttpsTestServer> server_with(const std::string& cert) {
   return std::make_unique<HttpsTestServer>(tls_file(cert + ".pem"), tls_file(cert + ".key"));
+}
+
+// The trust of the network tests: the secondary test CA stands in for the system's CAs, and the
+// primary one is the extra CA, trusted for 127.0.0.1 only; so both kinds of trust are seen.
+inline TlsTrust test_trust() {
+  TlsTrust trust;
+  trust.extra_ca_pem = read_file(tls_file("ca_primary.pem"));
+  trust.extra_ca_host = "127.0.0.1";
+  trust.system_ca_file = tls_file("ca_secondary.pem");
+  return trust;
 }
 
 }  // namespace kestrova::testing

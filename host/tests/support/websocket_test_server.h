@@ -1,5 +1,6 @@
 #pragma once
-// A plain WebSocket server on 127.0.0.1 (port chosen by the system) for tests of the client.
+// A WebSocket server on 127.0.0.1 (port chosen by the system) for tests of the client: plain, or
+// over TLS when made with a certificate.
 // Paths: "/hang" reads the upgrade request and never answers it; any other path accepts and
 // then, per text frame received:
 //   "close:<code>:<reason>"  closes with that code and reason
@@ -9,9 +10,11 @@
 #include <sys/socket.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -24,7 +27,19 @@ namespace kestrova::testing {
 
 class WebSocketTestServer {
  public:
-  WebSocketTestServer() : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+  WebSocketTestServer()
+      : tls_(boost::asio::ssl::context::tls_server),
+        acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}),
+        secure_(false) {
+    accept_thread_ = std::thread([this] { accept_loop(); });
+  }
+  // wss: TLS with this certificate chain and key.
+  WebSocketTestServer(const std::string& cert_file, const std::string& key_file)
+      : tls_(boost::asio::ssl::context::tls_server),
+        acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}),
+        secure_(true) {
+    tls_.use_certificate_chain_file(cert_file);
+    tls_.use_private_key_file(key_file, boost::asio::ssl::context::pem);
     accept_thread_ = std::thread([this] { accept_loop(); });
   }
   WebSocketTestServer(const WebSocketTestServer&) = delete;
@@ -53,8 +68,9 @@ class WebSocketTestServer {
     for (auto& t : threads) t.join();
   }
 
-  [[nodiscard]] std::string url(const std::string& path) const {
-    return "ws://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + path;
+  [[nodiscard]] std::string url(const std::string& path, const std::string& host = "127.0.0.1") const {
+    return std::string(secure_ ? "wss://" : "ws://") + host + ":" +
+           std::to_string(acceptor_.local_endpoint().port()) + path;
   }
 
   // Waits (up to a generous cap) until `pred` holds over the recorded state.
@@ -97,6 +113,16 @@ class WebSocketTestServer {
   }
 
   void serve(boost::asio::ip::tcp::socket& socket) {
+    if (!secure_) return serve_stream(socket);
+    boost::asio::ssl::stream<boost::asio::ip::tcp::socket&> stream(socket, tls_);
+    boost::system::error_code ec;
+    stream.handshake(boost::asio::ssl::stream_base::server, ec);
+    if (ec) return;
+    serve_stream(stream);
+  }
+
+  template <class Stream>
+  void serve_stream(Stream& socket) {
     namespace http = boost::beast::http;
     namespace websocket = boost::beast::websocket;
     boost::system::error_code ec;
@@ -109,7 +135,7 @@ class WebSocketTestServer {
       changed_.wait(lock, [this] { return stopping_; });
       return;
     }
-    websocket::stream<boost::asio::ip::tcp::socket&> ws(socket);
+    websocket::stream<Stream&> ws(socket);
     ws.accept(req, ec);
     if (ec) return;
     update([](WebSocketTestServer& s) { ++s.opened; });
@@ -143,7 +169,9 @@ class WebSocketTestServer {
   }
 
   boost::asio::io_context io_;
+  boost::asio::ssl::context tls_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  bool secure_;
   std::thread accept_thread_;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -1,36 +1,43 @@
 #include "platform/app_data_dir.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace kestrova::platform {
 namespace {
 
-constexpr const char* identifier = "com.qv.quorvel.reception";
+using Path = std::expected<std::filesystem::path, std::string>;
 
-// Per the XDG base-directory rules a relative $XDG_DATA_HOME is ignored.
-std::expected<std::filesystem::path, std::string> data_home() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
-    return std::filesystem::path(xdg);
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    return std::filesystem::path(home) / ".local" / "share";
+Path home() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+    return std::filesystem::path(home);
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    return std::filesystem::path(found->pw_dir);
   }
-  return std::unexpected("neither XDG_DATA_HOME nor HOME names an absolute folder");
+  return std::unexpected(
+      std::string("the home folder is unknown: HOME is not an absolute path and the user has no home"));
 }
 
-}  // namespace
-
-std::expected<std::filesystem::path, std::string> app_data_dir() {
-  auto base = data_home();
+// Per the XDG base-directory rules a relative value of the variable is ignored.
+Path base_dir(const char* variable, const char* fallback_below_home) {
+  if (const char* xdg = std::getenv(variable); xdg != nullptr && xdg[0] == '/')
+    return std::filesystem::path(xdg);
+  auto base = home();
   if (!base) return base;
-  return *base / identifier;
+  return *base / fallback_below_home;
 }
 
-std::expected<std::filesystem::path, std::string> ensure_app_data_dir() {
-  auto dir = app_data_dir();
+Path ensure_private(Path dir) {
   if (!dir) return dir;
   std::filesystem::path partial;
   for (const auto& part : *dir) {
@@ -40,10 +47,33 @@ std::expected<std::filesystem::path, std::string> ensure_app_data_dir() {
     }
   }
   struct stat info {};
-  if (stat(dir->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    return std::unexpected("the data folder " + dir->string() + " is not a folder");
+  if (lstat(dir->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return std::unexpected("the folder " + dir->string() + " is not a folder");
+  }
+  if (info.st_uid != getuid())
+    return std::unexpected("the folder " + dir->string() + " belongs to another user");
+  if ((info.st_mode & 077) != 0 && chmod(dir->c_str(), 0700) != 0) {
+    return std::unexpected("cannot make the folder " + dir->string() + " private: " + std::strerror(errno));
   }
   return dir;
 }
+
+}  // namespace
+
+Path app_data_dir() {
+  auto base = base_dir("XDG_DATA_HOME", ".local/share");
+  if (!base) return base;
+  return *base / app_identifier;
+}
+
+Path app_cache_dir() {
+  auto base = base_dir("XDG_CACHE_HOME", ".cache");
+  if (!base) return base;
+  return *base / app_identifier;
+}
+
+Path ensure_app_data_dir() { return ensure_private(app_data_dir()); }
+
+Path ensure_app_cache_dir() { return ensure_private(app_cache_dir()); }
 
 }  // namespace kestrova::platform

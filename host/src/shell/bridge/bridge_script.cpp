@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/bridge/page_origin.h"
 #include "shell/json.h"
 
 namespace kestrova {
@@ -17,6 +18,8 @@ std::string js_string_literal(std::string_view text) {
 constexpr std::string_view bridge_template = R"JS((function () {
   'use strict';
   if (Object.prototype.hasOwnProperty.call(window, '__KESTROVA__')) return;
+  // Only the app's own pages get the bridge (the host also refuses their messages otherwise).
+  if (!window.location || window.location.origin !== __ORIGIN__) return;
   var label = __LABEL__;
   var channel = findChannel();
   var eventHandlers = new Map();
@@ -29,7 +32,7 @@ constexpr std::string_view bridge_template = R"JS((function () {
   }
 
   function findChannel() {
-    return window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kestrova;
+    return window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers[__HANDLER__];
   }
 
   function invoke(op, args) {
@@ -114,11 +117,15 @@ constexpr std::string_view bridge_template = R"JS((function () {
 )JS";
 
 constexpr std::string_view label_marker = "__LABEL__";
+constexpr std::string_view origin_marker = "__ORIGIN__";
+constexpr std::string_view handler_marker = "__HANDLER__";
 
 }  // namespace
 
-std::string bridge_script(std::string_view window_label) {
+std::string bridge_script(std::string_view window_label, std::string_view handler_name) {
   std::string script(bridge_template);
+  script.replace(script.find(handler_marker), handler_marker.size(), js_string_literal(handler_name));
+  script.replace(script.find(origin_marker), origin_marker.size(), js_string_literal(page_origin));
   script.replace(script.find(label_marker), label_marker.size(), js_string_literal(window_label));
   return script;
 }

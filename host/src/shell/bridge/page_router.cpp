@@ -1,5 +1,6 @@
 #include "shell/bridge/page_router.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -13,6 +14,8 @@
 #include "platform/shell_open.h"
 #include "shell/bridge/event_bus.h"
 #include "shell/bridge/open_rule.h"
+#include "shell/main_thread.h"
+#include "shell/window/window_definition.h"
 
 namespace kestrova {
 namespace {
@@ -31,6 +34,36 @@ class NullSink : public PageSink {
 const HostConfig& empty_config() {
   static const HostConfig config;
   return config;
+}
+
+// Far deeper than any message of ours; deep enough nesting would otherwise exhaust the stack in
+// the recursive copies and dumps of the JSON value.
+constexpr int max_message_depth = 64;
+
+// Whether the JSON text nests arrays and objects deeper than `limit`, judged from the text alone
+// before anything is parsed or copied. Brackets inside strings do not count.
+bool nested_deeper_than(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
 }
 
 struct Call {
@@ -65,13 +98,13 @@ std::optional<std::string> optional_text(const Call& call, std::string_view key)
   return value->get<std::string>();
 }
 
-int required_int(const Call& call, std::string_view key) {
+// A screen coordinate: the window system takes 16-bit ones, so anything beyond would wrap.
+int required_coordinate(const Call& call, std::string_view key) {
   const Json* value = member(call.args, key);
   if (value == nullptr || !value->is_number()) bad_arg(call, key, "a number");
   const double number = value->get<double>();
-  if (!std::isfinite(number) || number < std::numeric_limits<int>::min() ||
-      number > std::numeric_limits<int>::max()) {
-    bad_arg(call, key, "a number within the integer range");
+  if (!std::isfinite(number) || number < min_window_coordinate || number > max_window_coordinate) {
+    bad_arg(call, key, "a number within the screen's coordinate range (-32768 to 32767)");
   }
   return static_cast<int>(std::lround(number));
 }
@@ -141,6 +174,16 @@ bool starts_programs(std::string_view name) {
 
 NullSink null_sink;
 
+// The name under which the context lists a host module the bridge calls `module`; nothing for
+// names that are no host module (plug-ins, unknown ones).
+std::optional<std::string_view> context_module_name(std::string_view module) {
+  if (module == "app") return "application";
+  for (const std::string_view own : {"event", "window", "os", "http", "process", "shell", "notification"}) {
+    if (module == own) return own;
+  }
+  return std::nullopt;
+}
+
 void route_app(const HostConfig& config, const Call& call, std::string_view name) {
   if (name == "version") return call.reply.ok(config.package.version);
   if (name == "name") return call.reply.ok(config.package.product_name);
@@ -177,11 +220,14 @@ void create_window(Windows& windows, EventBus& events, const Call& call) {
   const std::string label = required_text(call, "label");
   if (label.empty()) bad_arg(call, "label", "a non-empty text");
   const Json* options = member(call.args, "options");
-  WindowDefinition definition;
-  definition.label = label;
-  std::optional<std::string> error = read_window_options(options ? *options : Json::object(), definition);
-  if (!error) {
-    if (auto created = windows.create(definition); !created) error = created.error();
+  WindowDefinition base;
+  base.label = label;
+  const auto definition = read_window_options(options ? *options : Json::object(), std::move(base));
+  std::optional<std::string> error;
+  if (!definition) {
+    error = definition.error();
+  } else if (auto created = windows.create(*definition); !created) {
+    error = created.error();
   }
   call.reply.ok(nullptr);
   if (error) {
@@ -215,7 +261,7 @@ void route_window(AppHandle* app, EventBus& events, const Call& call, std::strin
   if (name == "outerPosition") return answer(call.reply, windows.outer_position(label), position_json);
   if (name == "currentMonitor") return answer(call.reply, windows.current_monitor(label), monitor_json);
   // setPosition
-  const PhysicalPosition position{required_int(call, "x"), required_int(call, "y")};
+  const PhysicalPosition position{required_coordinate(call, "x"), required_coordinate(call, "y")};
   answer(call.reply, windows.set_position(label, position));
 }
 
@@ -231,11 +277,14 @@ std::optional<int> route_process(AppHandle* app, const Call& call, std::string_v
   const Json* code = member(call.args, "code");
   if (code == nullptr) return 0;
   if (!code->is_number_integer()) bad_arg(call, "code", "an integer");
-  const auto value = code->get<std::int64_t>();
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    bad_arg(call, "code", "an integer within the exit code range");
-  }
-  return static_cast<int>(value);
+  // Read unsigned numbers as such: 18446744073709551615 must not turn into -1.
+  const bool in_range =
+      code->is_number_unsigned()
+          ? code->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+          : code->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                code->get<std::int64_t>() <= std::numeric_limits<int>::max();
+  if (!in_range) bad_arg(call, "code", "an integer within the exit code range");
+  return code->get<int>();
 }
 
 void route_shell(const PageRouterDeps& deps, const HostConfig& config, const Call& call,
@@ -285,6 +334,12 @@ std::optional<int> route(const PageRouterDeps& deps, EventBus& events, const Cal
   const std::string_view name =
       dot == std::string::npos ? std::string_view() : std::string_view(call.op).substr(dot + 1);
 
+  // The host's own modules answer only when the context offers them.
+  if (const auto offered_as = context_module_name(module)) {
+    if (std::ranges::find(config.modules, *offered_as) == config.modules.end()) {
+      throw CallError("module not offered: " + std::string(module));
+    }
+  }
   if (module == "app") {
     route_app(config, call, name);
   } else if (module == "event") {
@@ -323,8 +378,12 @@ PageRouter::PageRouter(PageRouterDeps deps)
 PageRouter::~PageRouter() = default;
 
 void PageRouter::handle(const PageRef& page, std::string_view message, Reply reply) {
+  require_main_thread("PageRouter::handle");
   std::optional<int> exit_code;
   try {
+    if (nested_deeper_than(message, max_message_depth)) {
+      throw CallError("invalid message: nested deeper than " + std::to_string(max_message_depth) + " levels");
+    }
     const Json parsed = Json::parse(message, nullptr, false);
     if (parsed.is_discarded()) throw CallError("invalid message: not a JSON text");
     if (!parsed.is_object()) throw CallError("invalid message: expected a JSON object");
@@ -350,6 +409,7 @@ void PageRouter::handle(const PageRef& page, std::string_view message, Reply rep
 }
 
 void PageRouter::page_gone(PageId page) {
+  require_main_thread("PageRouter::page_gone");
   events_->page_gone(page);
   for (Plugin* plugin : deps_.plugins) {
     if (plugin != nullptr) plugin->page_gone(page);
@@ -357,6 +417,7 @@ void PageRouter::page_gone(PageId page) {
 }
 
 void PageRouter::emit(const std::string& event, const Json& payload, const std::string& source_label) {
+  require_main_thread("PageRouter::emit");
   events_->emit(event, payload, source_label);
 }
 

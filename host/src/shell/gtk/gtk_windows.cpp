@@ -1,6 +1,5 @@
 #include "shell/gtk/gtk_windows.h"
 
-#include <cassert>
 #include <utility>
 
 #include "shell/gtk/page_origin.h"
@@ -17,7 +16,6 @@ namespace kestrova::gtk {
 namespace {
 
 constexpr guint primary_button = 1;
-
 
 WindowEntry& entry_of(gpointer data) { return *static_cast<WindowEntry*>(data); }
 
@@ -66,7 +64,7 @@ void on_destroy(GtkWidget*, gpointer data) { entry_of(data).owner->destroyed(ent
 void connect_entry(WindowEntry& entry, WebKitUserContentManager* manager) {
   auto& c = entry.connections;
   gpointer data = &entry;
-  std::string message_signal = std::string("script-message-with-reply-received::") + bridge_handler_name;
+  const std::string message_signal = "script-message-with-reply-received::" + entry.bridge_handler;
   c.push_back(connect_signal(manager, message_signal.c_str(), on_bridge_message, data));
   c.push_back(connect_signal(entry.view, "load-changed", on_load_changed, data));
   c.push_back(connect_signal(entry.view, "button-press-event", on_button_press, data));
@@ -96,7 +94,7 @@ GtkWindows::~GtkWindows() {
 void GtkWindows::set_events(WindowEvents events) { events_ = std::move(events); }
 
 WindowEntry* GtkWindows::find(std::string_view label) const {
-  assert(on_main_thread() && "window operations run on the main thread");
+  require_main_thread("a window operation");
   const auto it = entries_.find(label);
   return it == entries_.end() ? nullptr : it->second.get();
 }
@@ -114,9 +112,11 @@ WindowResult GtkWindows::create(const WindowDefinition& definition) {
   auto entry = std::make_unique<WindowEntry>();
   entry->owner = this;
   entry->label = definition.label;
+  entry->bridge_handler = new_bridge_handler_name();
 
   PageViewOptions options;
   options.label = definition.label;
+  options.bridge_handler = entry->bridge_handler;
   options.user_agent = definition.user_agent;
   options.transparent = definition.transparent;
   entry->view = make_page_view(context_, options);
@@ -277,7 +277,7 @@ WebKitWebView* GtkWindows::view_of(std::string_view label) const {
 }
 
 WebKitWebView* GtkWindows::view_of_page(PageId page) const {
-  assert(on_main_thread() && "pages are reached on the main thread");
+  require_main_thread("GtkWindows::view_of_page");
   if (page == 0) return nullptr;
   for (const auto& [label, entry] : entries_) {
     if (entry->page == page) return entry->view;
@@ -295,10 +295,18 @@ void GtkWindows::page_committed(WindowEntry& entry) {
 }
 
 void GtkWindows::bridge_message(WindowEntry& entry, JSCValue* value, WebKitScriptMessageReply* reply) {
+  require_main_thread("GtkWindows::bridge_message");
   Reply answer = make_script_reply(reply, jsc_value_get_context(value), entry.page,
                                    [this](PageId page) { return page_alive(page); });
   if (entry.page == 0 || !events_.message) {
     answer.fail("the host is not ready");
+    return;
+  }
+  // The navigation policy keeps app windows on their origin; should anything else ever run in
+  // one, it gets no answer but this.
+  const char* uri = webkit_web_view_get_uri(entry.view);
+  if (uri == nullptr || !is_app_page(uri)) {
+    answer.fail("the host answers only pages of " + std::string(page_origin));
     return;
   }
   const std::string text = message_text(value);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "build_settings.h"
+#include "platform/app_data_dir.h"
 #include "shell/bridge/page_router.h"
 #include "shell/gtk/automation.h"
 #include "shell/gtk/gtk_app_handle.h"
@@ -57,11 +59,22 @@ std::expected<void, std::string> HostBuilder::run(HostConfig config) {
   gtk::install_main_thread_poster();
   g_set_application_name(config.package.product_name.c_str());
 
+  // The storage folders are private before the web view writes the first byte into them.
+  const auto data_dir = platform::ensure_app_data_dir();
+  if (!data_dir) return std::unexpected(data_dir.error());
+  const auto cache_dir = platform::ensure_app_cache_dir();
+  if (!cache_dir) return std::unexpected(cache_dir.error());
+
   auto shell = std::make_unique<RunningShell>(std::move(config));
   const HostConfig& cfg = shell->config;
-  shell->context = gtk::make_web_context(gtk::web_storage_folders(cfg.identifier), cfg.assets);
+  auto context =
+      gtk::make_web_context({data_dir->string(), cache_dir->string()}, cfg.assets,
+                            {std::string(build::stand_in_certificate_pem()), api_host_from_build()});
+  if (!context) return std::unexpected(context.error());
+  shell->context = std::move(*context);
   shell->windows = std::make_unique<gtk::GtkWindows>(shell->context.get(), cfg.default_window_icon);
-  gtk::enable_automation(shell->context.get(), *shell->windows, cfg.package.product_name, cfg.package.version);
+  gtk::enable_automation(shell->context.get(), *shell->windows, cfg.package.product_name,
+                         cfg.package.version);
   shell->sink = std::make_unique<gtk::GtkPageSink>(*shell->windows);
   shell->app = std::make_unique<gtk::GtkAppHandle>(*shell->windows, shell->workers, shell->transfers);
 
@@ -72,7 +85,9 @@ std::expected<void, std::string> HostBuilder::run(HostConfig config) {
   deps.commands = command_handler_;
   if (offers(cfg, "http")) {
     shell->http = std::make_unique<HttpModule>(shell->transfers, cfg.http_scope);
-    deps.http = [http = shell->http.get()](const Json& args, Reply reply) { http->request(args, std::move(reply)); };
+    deps.http = [http = shell->http.get()](const Json& args, Reply reply) {
+      http->request(args, std::move(reply));
+    };
   }
   for (auto& plugin : plugins_) {
     plugin->attach(*shell->sink);

@@ -2,6 +2,7 @@
 
 #include "shell/bridge/bridge_script.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/navigation_policy.h"
 #include "shell/gtk/page_origin.h"
 
 namespace kestrova::gtk {
@@ -26,18 +27,24 @@ void configure_settings(WebKitSettings* settings, const PageViewOptions& options
   if constexpr (automation_build()) {
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   }
+  // What a page opens itself (a picture preview) shows content, never runs its scripts. The host
+  // (and WebDriver) can still evaluate scripts there.
+  if (!options.with_bridge) webkit_settings_set_enable_javascript_markup(settings, FALSE);
 }
 
 GObjectPtr<WebKitUserContentManager> make_content_manager(const PageViewOptions& options) {
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   if (!options.with_bridge) return manager;
-  const std::string source = bridge_script(options.label);
+  const std::string source = bridge_script(options.label, options.bridge_handler);
+  // Injected into the top frame of the app's own pages only.
+  const std::string own_pages = std::string(page_origin) + "/*";
+  const gchar* const allow_list[] = {own_pages.c_str(), nullptr};
   Owned<WebKitUserScript, webkit_user_script_unref> script(
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr));
   webkit_user_content_manager_add_script(manager.get(), script.get());
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(), bridge_handler_name,
-                                                                         nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      manager.get(), options.bridge_handler.c_str(), nullptr);
   return manager;
 }
 
@@ -48,19 +55,22 @@ WebKitWebView* make_page_view(WebKitWebContext* context, const PageViewOptions& 
   GObjectPtr<WebKitWebsitePolicies> policies(
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
   // "related-view" and "web-context" exclude each other; a related view takes its opener's context.
-  auto* object = static_cast<GObject*>(options.related
-                        ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", options.related, "user-content-manager",
-                                       manager.get(), "website-policies", policies.get(),
-                                       "is-controlled-by-automation", automation_build() ? TRUE : FALSE, nullptr)
-                        : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                       manager.get(), "website-policies", policies.get(),
-                                       "is-controlled-by-automation", automation_build() ? TRUE : FALSE, nullptr));
+  auto* object = static_cast<GObject*>(
+      options.related
+          ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", options.related, "user-content-manager",
+                         manager.get(), "website-policies", policies.get(), "is-controlled-by-automation",
+                         automation_build() ? TRUE : FALSE, nullptr)
+          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager.get(),
+                         "website-policies", policies.get(), "is-controlled-by-automation",
+                         automation_build() ? TRUE : FALSE, nullptr));
   auto* view = WEBKIT_WEB_VIEW(object);
   configure_settings(webkit_web_view_get_settings(view), options);
   if (options.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view, &clear);
   }
+  keep_on_allowed_addresses(view,
+                            options.with_bridge ? NavigationKind::app_frame : NavigationKind::popup_frame);
   return view;
 }
 

@@ -10,6 +10,7 @@ namespace kestrova::gtk {
 
 struct PageViewOptions {
   std::string label;
+  std::string bridge_handler;  // the window's message-handler name (new_bridge_handler_name)
   std::optional<std::string> user_agent;
   bool transparent = false;
   WebKitWebView* related = nullptr;  // a view opened by a page shares its opener's process

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/gtk/rgba_pixbuf.h"
+#include "shell/main_thread.h"
 
 // GtkStatusIcon is deprecated in GTK 3, yet it is the only tray API here that reports a left
 // click; the deprecation warnings are silenced around its calls only.
@@ -17,12 +18,12 @@ namespace {
 // Tray hosts embed new icons within moments; after this long without one there is none.
 constexpr guint embed_wait_seconds = 3;
 
-
 }  // namespace
 
 TrayIcon::TrayIcon(const TrayDefinition& definition, const RgbaImage& image, AppHandle& app,
                    TrayEventHandler handler)
     : app_(app), handler_(std::move(handler)) {
+  require_main_thread("TrayIcon");
   build_menu(definition);
   const auto pixbuf = make_rgba_pixbuf(image);
   KESTROVA_STATUS_ICON_BEGIN
@@ -73,6 +74,7 @@ TrayRect TrayIcon::icon_rect() const {
 
 // Called from GTK signal handlers: nothing may escape into C code, and no failure ends the process.
 void TrayIcon::deliver(const TrayEvent& event) {
+  require_main_thread("TrayIcon::deliver");
   if (!handler_) return;
   try {
     handler_(app_, event);

@@ -33,24 +33,33 @@ void serve_page_request(WebKitURISchemeRequest* request, gpointer data) {
   // The buffer moves into GBytes' keeping, freed when WebKit has read it.
   auto* body = new std::vector<std::uint8_t>(std::move(asset->body));
   Owned<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body));
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
+      body));
   finish_with(request, bytes.get(), 200, asset->mime.c_str());
 }
 
 }  // namespace
 
-WebStorageFolders web_storage_folders(const std::string& identifier) {
-  // GLib reads XDG_DATA_HOME / XDG_CACHE_HOME and falls back to ~/.local/share and ~/.cache.
-  return {std::string(g_get_user_data_dir()) + "/" + identifier, std::string(g_get_user_cache_dir()) + "/" + identifier};
-}
-
-GObjectPtr<WebKitWebContext> make_web_context(const WebStorageFolders& folders, const AssetLookup& assets) {
+std::expected<GObjectPtr<WebKitWebContext>, std::string> make_web_context(
+    const WebStorageFolders& folders, const AssetLookup& assets, const AcceptedCertificate& accepted) {
   GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
       "base-data-directory", folders.data.c_str(), "base-cache-directory", folders.cache.c_str(), nullptr));
   GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data_manager.get()));
   // Not registered as local: that would break module scripts and history.pushState.
-  webkit_web_context_register_uri_scheme(context.get(), page_scheme, serve_page_request,
+  webkit_web_context_register_uri_scheme(context.get(), std::string(page_scheme).c_str(), serve_page_request,
                                          const_cast<AssetLookup*>(&assets), nullptr);
+  if (!accepted.pem.empty()) {
+    // Exactly this certificate, for this host only: TLS errors stay errors everywhere else.
+    GError* error = nullptr;
+    GObjectPtr<GTlsCertificate> certificate(g_tls_certificate_new_from_pem(accepted.pem.c_str(), -1, &error));
+    if (!certificate) {
+      std::string reason = error ? error->message : "not a certificate";
+      g_clear_error(&error);
+      return std::unexpected("the stand-in service's certificate cannot be read: " + reason);
+    }
+    webkit_web_context_allow_tls_certificate_for_host(context.get(), certificate.get(),
+                                                      accepted.host.c_str());
+  }
   return context;
 }
 

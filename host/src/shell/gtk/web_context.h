@@ -1,8 +1,10 @@
 #pragma once
-// The one web context every window shares: persistent storage in the user's data folder and the
-// page scheme that serves the embedded assets. Main thread only.
+// The one web context every window shares: persistent storage in the user's data folder, the
+// page scheme that serves the embedded assets and, in builds that talk to a stand-in service with
+// its own test CA, that service's certificate accepted for its host. Main thread only.
 #include <webkit2/webkit2.h>
 
+#include <expected>
 #include <string>
 
 #include "shell/gtk/gobject_ptr.h"
@@ -11,13 +13,19 @@
 namespace kestrova::gtk {
 
 struct WebStorageFolders {
-  std::string data;   // $XDG_DATA_HOME (default ~/.local/share) + "/" + identifier
-  std::string cache;  // $XDG_CACHE_HOME (default ~/.cache) + "/" + identifier
+  std::string data;   // the app's data folder (platform/app_data_dir.h), made private before use
+  std::string cache;  // the app's cache folder
 };
 
-[[nodiscard]] WebStorageFolders web_storage_folders(const std::string& identifier);
+// A certificate the web view accepts for one host, besides what the system trusts.
+struct AcceptedCertificate {
+  std::string pem;  // empty: none
+  std::string host;
+};
 
-// `assets` must outlive the context (the scheme handler reads it on every request).
-[[nodiscard]] GObjectPtr<WebKitWebContext> make_web_context(const WebStorageFolders& folders, const AssetLookup& assets);
+// `assets` must outlive the context (the scheme handler reads it on every request). Fails when
+// the accepted certificate is not a certificate.
+[[nodiscard]] std::expected<GObjectPtr<WebKitWebContext>, std::string> make_web_context(
+    const WebStorageFolders& folders, const AssetLookup& assets, const AcceptedCertificate& accepted);
 
 }  // namespace kestrova::gtk

@@ -18,6 +18,7 @@ class GtkWindows;
 struct WindowEntry {
   GtkWindows* owner = nullptr;
   std::string label;
+  std::string bridge_handler;     // the message-handler name only this window's bridge script knows
   GtkWidget* window = nullptr;    // the toplevel; GTK owns it until it is destroyed
   WebKitWebView* view = nullptr;  // child of `window`
   PageId page = 0;                // the page the view runs now; 0 before the first commit

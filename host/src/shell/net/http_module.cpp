@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "shell/ascii_text.h"
 #include "shell/net/http_scope.h"
 #include "shell/utf8_text.h"
 
@@ -23,12 +24,6 @@ bool is_token(std::string_view text) {
 
 bool is_header_value(std::string_view text) {
   return text.find_first_of("\r\n", 0) == std::string_view::npos && text.find('\0') == std::string_view::npos;
-}
-
-std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 std::string scalar_text(const Json& value) {
@@ -132,7 +127,7 @@ std::expected<TransferRequest, std::string> parse_request(const Json& args,
         return std::unexpected("header \"" + name + "\" must be text");
       std::string text = scalar_text(value);
       if (!is_header_value(text)) return std::unexpected("header \"" + name + "\" holds a line break");
-      has_content_type = has_content_type || lower(name) == "content-type";
+      has_content_type = has_content_type || equals_ignoring_ascii_case(name, "content-type");
       request.headers.emplace_back(name, std::move(text));
     }
   }

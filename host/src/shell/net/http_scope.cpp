@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "shell/ascii_text.h"
 #include "shell/net/curl_handles.h"
 
 namespace kestrova {
@@ -15,12 +16,6 @@ struct ParsedUrl {
   std::string port;
   std::string path;
 };
-
-std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // Only http and https with a host count; credentials in the address are refused outright, as
 // they are the usual way to make one host's name appear in front of another's.
@@ -38,7 +33,7 @@ std::optional<ParsedUrl> parse(std::string_view text) {
   if (!scheme || !host || !port || host->empty()) return std::nullopt;
   if (curl_url_part(url.get(), CURLUPART_USER) || curl_url_part(url.get(), CURLUPART_PASSWORD))
     return std::nullopt;
-  ParsedUrl parsed{lower(*scheme), lower(*host), *port, path.value_or("/")};
+  ParsedUrl parsed{ascii_lower(*scheme), ascii_lower(*host), *port, path.value_or("/")};
   if (parsed.scheme != "http" && parsed.scheme != "https") return std::nullopt;
   return parsed;
 }

@@ -3,20 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "shell/ascii_text.h"
 #include "shell/net/transfer.h"
 
 namespace kestrova {
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 bool describes_body(std::string_view name) {
-  const std::string n = lower(name);
+  const std::string n = ascii_lower(name);
   return n == "content-type" || n == "content-length" || n == "content-encoding" || n == "content-language" ||
          n == "content-location";
 }
@@ -47,7 +41,7 @@ std::string url_scheme(std::string_view url) {
       std::ranges::all_of(scheme, [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
       });
-  return valid ? lower(scheme) : std::string();
+  return valid ? ascii_lower(scheme) : std::string();
 }
 
 std::expected<void, std::string> refuse_https_downgrade(const RedirectHop& hop) {

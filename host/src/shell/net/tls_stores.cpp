@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "shell/ascii_text.h"
 #include "shell/net/curl_handles.h"
 
 namespace kestrova {
@@ -17,12 +18,6 @@ struct BioDeleter {
 struct X509Deleter {
   void operator()(X509* c) const noexcept { X509_free(c); }
 };
-
-bool same_host(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // Adds every certificate of the PEM text; fails when there is none.
 std::expected<void, std::string> add_pem_certificates(X509_STORE* store, const std::string& pem) {
@@ -51,6 +46,11 @@ void system_ca_locations(std::string& file, std::string& folder) {
 
 }  // namespace
 
+bool extra_ca_trusted_for(const TlsTrust& trust, std::string_view host) {
+  return !trust.extra_ca_pem.empty() && !trust.extra_ca_host.empty() &&
+         equals_ignoring_ascii_case(host, trust.extra_ca_host);
+}
+
 std::expected<TlsStores::StorePtr, std::string> TlsStores::load_system_store() const {
   StorePtr store(X509_STORE_new());
   if (!store) return std::unexpected(std::string("out of memory for the CA store"));
@@ -68,8 +68,7 @@ std::expected<TlsStores::StorePtr, std::string> TlsStores::load_system_store() c
 }
 
 std::expected<X509_STORE*, std::string> TlsStores::store_for(std::string_view host) {
-  const bool extra =
-      !trust_.extra_ca_pem.empty() && !trust_.extra_ca_host.empty() && same_host(host, trust_.extra_ca_host);
+  const bool extra = extra_ca_trusted_for(trust_, host);
   StorePtr& slot = extra ? with_extra_ : system_;
   if (!slot) {
     auto loaded = load_system_store();

@@ -31,6 +31,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,9 @@ struct TlsTrust {
   std::string extra_ca_host;   // the only host name the extra CA is trusted for
   std::string system_ca_file;  // empty: libcurl's own system bundle and folder
 };
+
+// Whether connections to `host` trust the extra CA (host names compared without case).
+[[nodiscard]] bool extra_ca_trusted_for(const TlsTrust& trust, std::string_view host);
 
 class TransferEngine {
  public:

@@ -1,5 +1,7 @@
 #include "shell/net/transfer_hop.h"
 
+#include "shell/ascii_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -11,12 +13,6 @@ namespace kestrova {
 namespace {
 
 using Kind = TransferError::Kind;
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 std::string trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -72,9 +68,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   if (line == "\r\n" || line == "\n") return head_complete(job) ? n : 0;
   const auto colon = line.find(':');
   if (colon == std::string_view::npos || colon == 0) return n;
-  std::string name(line.substr(0, colon));
-  std::ranges::transform(name, name.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string name = ascii_lower(line.substr(0, colon));
   std::string value = trim(line.substr(colon + 1));
   auto [it, inserted] = job.headers.try_emplace(std::move(name), value);
   if (!inserted) it->second += ", " + value;
@@ -143,7 +137,7 @@ bool build_header_list(TransferJob& job) {
   job.header_list = CurlHeaderList();
   bool has_content_type = false;
   for (const auto& [name, value] : job.hop.headers) {
-    has_content_type = has_content_type || equals_ignoring_case(name, "content-type");
+    has_content_type = has_content_type || equals_ignoring_ascii_case(name, "content-type");
     if (!job.header_list.append(name + ": " + value)) return false;
   }
   // No "Expect: 100-continue" round trip before larger bodies; a body-less POST gets no made-up

@@ -3,10 +3,9 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
-#include <cassert>
-#include <cctype>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -19,12 +18,6 @@ namespace kestrova {
 namespace {
 
 namespace net = boost::asio;
-
-bool same_host(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // A client context that verifies peers against the system's CAs (or the given file), plus the
 // extra PEM when one is given. The error names what could not be loaded.
@@ -65,10 +58,6 @@ class WebSocketPlugin final : public Plugin {
         tls_extra_(net::ssl::context::tls_client),
         work_(net::make_work_guard(io_)),
         registry_(std::make_shared<Registry>()) {
-    tls_error_ = set_up_trust(tls_, options_.trust.system_ca_file, {});
-    if (!options_.trust.extra_ca_pem.empty() && !options_.trust.extra_ca_host.empty()) {
-      tls_extra_error_ = set_up_trust(tls_extra_, options_.trust.system_ca_file, options_.trust.extra_ca_pem);
-    }
     thread_ = std::thread([this] { io_.run(); });
   }
 
@@ -92,14 +81,14 @@ class WebSocketPlugin final : public Plugin {
   void attach(PageSink& sink) override { registry_->sink = &sink; }
 
   void handle(const std::string& op, const Json& args, const PageRef& page, Reply reply) override {
-    assert(on_main_thread() && "websocket calls arrive on the main thread");
+    require_main_thread("websocket plug-in: handle");
     if (op == "connect") return connect(args, page, std::move(reply));
     if (op == "send") return send(args, page, std::move(reply));
     reply.fail("unknown operation: websocket." + op);
   }
 
   void page_gone(PageId page) override {
-    assert(on_main_thread() && "the socket registry lives on the main thread");
+    require_main_thread("websocket plug-in: page_gone");
     for (auto it = registry_->entries.begin(); it != registry_->entries.end();) {
       if (it->second.page == page) {
         if (it->second.connection) it->second.connection->close();
@@ -118,11 +107,16 @@ class WebSocketPlugin final : public Plugin {
     auto target = parse_websocket_url(args["url"].get<std::string>());
     if (!target) return reply.fail(target.error());
     // The extra CA is trusted for its one host only.
-    const bool extra = target->secure && !options_.trust.extra_ca_pem.empty() &&
-                       !options_.trust.extra_ca_host.empty() &&
-                       same_host(target->host, options_.trust.extra_ca_host);
-    const std::string& trust_error = extra ? tls_extra_error_ : tls_error_;
-    if (target->secure && !trust_error.empty()) return reply.fail("websocket connect failed: " + trust_error);
+    const bool extra = target->secure && extra_ca_trusted_for(options_.trust, target->host);
+    if (target->secure) {
+      // The CAs are loaded with the first wss connection that needs them, not at start.
+      std::optional<std::string>& trust_error = extra ? tls_extra_error_ : tls_error_;
+      if (!trust_error) {
+        trust_error = set_up_trust(extra ? tls_extra_ : tls_, options_.trust.system_ca_file,
+                                   extra ? options_.trust.extra_ca_pem : std::string());
+      }
+      if (!trust_error->empty()) return reply.fail("websocket connect failed: " + *trust_error);
+    }
 
     const std::uint64_t id = registry_->next_id++;
     auto connection = make_websocket_connection(
@@ -157,7 +151,7 @@ class WebSocketPlugin final : public Plugin {
   }
 
   static void deliver(Registry& registry, std::uint64_t id, PageId page, WebSocketEvent event) {
-    assert(on_main_thread() && "deliveries reach pages on the main thread");
+    require_main_thread("websocket plug-in: deliver");
     const auto it = registry.entries.find(id);
     if (it == registry.entries.end() || it->second.page != page) return;  // the page has gone
     if (event.message && registry.sink != nullptr) {
@@ -176,10 +170,10 @@ class WebSocketPlugin final : public Plugin {
   }
 
   WebSocketOptions options_;
-  net::ssl::context tls_;        // the system's CAs
-  net::ssl::context tls_extra_;  // the system's CAs and the extra CA, for its host only
-  std::string tls_error_;
-  std::string tls_extra_error_;
+  net::ssl::context tls_;                       // the system's CAs
+  net::ssl::context tls_extra_;                 // the system's CAs and the extra CA, for its host only
+  std::optional<std::string> tls_error_;        // set when tls_ is set up: empty, or what failed
+  std::optional<std::string> tls_extra_error_;  // likewise for tls_extra_
   net::io_context io_;
   net::executor_work_guard<net::io_context::executor_type> work_;
   std::shared_ptr<Registry> registry_;

@@ -1,8 +1,6 @@
 #include "shell/net/websocket_url.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "shell/ascii_text.h"
 #include "shell/net/curl_handles.h"
 #include "shell/utf8_text.h"
 
@@ -21,8 +19,7 @@ std::expected<WebSocketTarget, std::string> parse_websocket_url(std::string_view
   auto scheme = curl_url_part(parsed.get(), CURLUPART_SCHEME);
   auto host = curl_url_part(parsed.get(), CURLUPART_HOST);
   if (!scheme || !host || host->empty()) return invalid();
-  std::ranges::transform(*scheme, scheme->begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  *scheme = ascii_lower(*scheme);
   if (*scheme != "ws" && *scheme != "wss") {
     return std::unexpected("unsupported websocket scheme (ws or wss only): " + to_valid_utf8(text));
   }

@@ -1,5 +1,6 @@
 #include "shell/window/window_definition.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,16 +22,35 @@ std::optional<std::string> read_bool(const Json& options, std::string_view key, 
   return std::nullopt;
 }
 
-std::optional<std::string> read_number(const Json& options, std::string_view key, double& into) {
+struct Range {
+  double low;
+  double high;
+};
+constexpr Range extent{1, max_window_extent};  // width, height
+constexpr Range limit{0, max_window_extent};   // minimum and maximum sizes
+constexpr Range coordinate{min_window_coordinate, max_window_coordinate};
+
+// Sizes and positions reach the window system as integers: NaN, infinities and values outside
+// its range would wrap or be cut somewhere on the way.
+std::optional<std::string> check_range(std::string_view key, double value, Range range) {
+  if (std::isfinite(value) && value >= range.low && value <= range.high) return std::nullopt;
+  return "invalid window option \"" + std::string(key) + "\": expected a number from " +
+         std::to_string(static_cast<long>(range.low)) + " to " +
+         std::to_string(static_cast<long>(range.high));
+}
+
+std::optional<std::string> read_number(const Json& options, std::string_view key, Range range, double& into) {
   const auto it = options.find(key);
   if (it == options.end()) return std::nullopt;
   if (!it->is_number()) return type_error(key, "a number");
-  into = it->get<double>();
+  const double value = it->get<double>();
+  if (auto e = check_range(key, value, range)) return e;
+  into = value;
   return std::nullopt;
 }
 
 // Optional members also take null, which means "none".
-std::optional<std::string> read_optional_number(const Json& options, std::string_view key,
+std::optional<std::string> read_optional_number(const Json& options, std::string_view key, Range range,
                                                 std::optional<double>& into) {
   const auto it = options.find(key);
   if (it == options.end()) return std::nullopt;
@@ -39,7 +59,9 @@ std::optional<std::string> read_optional_number(const Json& options, std::string
     return std::nullopt;
   }
   if (!it->is_number()) return type_error(key, "a number or null");
-  into = it->get<double>();
+  const double value = it->get<double>();
+  if (auto e = check_range(key, value, range)) return e;
+  into = value;
   return std::nullopt;
 }
 
@@ -77,17 +99,15 @@ std::optional<std::string> check_page_path(std::string_view url) {
 
 }  // namespace
 
-std::optional<std::string> read_window_options(const Json& options, WindowDefinition& into) {
-  if (options.is_null()) return std::nullopt;
-  if (!options.is_object()) return std::string("invalid window options: expected an object");
+std::expected<WindowDefinition, std::string> read_window_options(const Json& options, WindowDefinition base) {
+  if (options.is_null()) return base;
+  if (!options.is_object()) return std::unexpected(std::string("invalid window options: expected an object"));
 
-  WindowDefinition d = into;
+  WindowDefinition d = std::move(base);
   using BoolKey = std::pair<std::string_view, bool WindowDefinition::*>;
   static constexpr BoolKey bool_keys[] = {
       {"center", &WindowDefinition::center},
       {"resizable", &WindowDefinition::resizable},
-      {"maximizable", &WindowDefinition::maximizable},
-      {"minimizable", &WindowDefinition::minimizable},
       {"closable", &WindowDefinition::closable},
       {"fullscreen", &WindowDefinition::fullscreen},
       {"focus", &WindowDefinition::focus},
@@ -96,37 +116,33 @@ std::optional<std::string> read_window_options(const Json& options, WindowDefini
       {"visible", &WindowDefinition::visible},
       {"decorations", &WindowDefinition::decorations},
       {"alwaysOnTop", &WindowDefinition::always_on_top},
-      {"contentProtected", &WindowDefinition::content_protected},
       {"skipTaskbar", &WindowDefinition::skip_taskbar},
-      {"fileDropEnabled", &WindowDefinition::file_drop_enabled},
-      {"hiddenTitle", &WindowDefinition::hidden_title},
-      {"acceptFirstMouse", &WindowDefinition::accept_first_mouse},
   };
-  using OptionalNumberKey = std::pair<std::string_view, std::optional<double> WindowDefinition::*>;
+  struct OptionalNumberKey {
+    std::string_view key;
+    std::optional<double> WindowDefinition::*member;
+    Range range;
+  };
   static constexpr OptionalNumberKey optional_number_keys[] = {
-      {"x", &WindowDefinition::x},
-      {"y", &WindowDefinition::y},
-      {"minWidth", &WindowDefinition::min_width},
-      {"minHeight", &WindowDefinition::min_height},
-      {"maxWidth", &WindowDefinition::max_width},
-      {"maxHeight", &WindowDefinition::max_height},
+      {"x", &WindowDefinition::x, coordinate},           {"y", &WindowDefinition::y, coordinate},
+      {"minWidth", &WindowDefinition::min_width, limit}, {"minHeight", &WindowDefinition::min_height, limit},
+      {"maxWidth", &WindowDefinition::max_width, limit}, {"maxHeight", &WindowDefinition::max_height, limit},
   };
 
-  if (auto e = read_text(options, "url", d.url)) return e;
-  if (auto e = check_page_path(d.url)) return e;
-  if (auto e = read_number(options, "width", d.width)) return e;
-  if (auto e = read_number(options, "height", d.height)) return e;
-  for (const auto& [key, member] : optional_number_keys) {
-    if (auto e = read_optional_number(options, key, d.*member)) return e;
+  const auto failed = [](std::string text) { return std::unexpected(std::move(text)); };
+  if (auto e = read_text(options, "url", d.url)) return failed(*e);
+  if (auto e = check_page_path(d.url)) return failed(*e);
+  if (auto e = read_number(options, "width", extent, d.width)) return failed(*e);
+  if (auto e = read_number(options, "height", extent, d.height)) return failed(*e);
+  for (const auto& [key, member, range] : optional_number_keys) {
+    if (auto e = read_optional_number(options, key, range, d.*member)) return failed(*e);
   }
   for (const auto& [key, member] : bool_keys) {
-    if (auto e = read_bool(options, key, d.*member)) return e;
+    if (auto e = read_bool(options, key, d.*member)) return failed(*e);
   }
-  if (auto e = read_text(options, "title", d.title)) return e;
-  if (auto e = read_optional_text(options, "userAgent", d.user_agent)) return e;
-
-  into = std::move(d);
-  return std::nullopt;
+  if (auto e = read_text(options, "title", d.title)) return failed(*e);
+  if (auto e = read_optional_text(options, "userAgent", d.user_agent)) return failed(*e);
+  return d;
 }
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #pragma once
 // Creation options of one window, as the application context defines "login" and "small" and as
 // pages pass them when they create "layout" and "upgrade". Sizes and positions are logical pixels.
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -12,14 +13,11 @@ struct WindowDefinition {
   std::string label;
   std::string url = "/";  // page path within the host's page origin
   std::optional<std::string> user_agent;
-  bool file_drop_enabled = true;
   bool center = false;
   std::optional<double> x, y;
   double width = 800, height = 600;
   std::optional<double> min_width, min_height, max_width, max_height;
   bool resizable = true;
-  bool maximizable = true;
-  bool minimizable = true;
   bool closable = true;
   std::string title;
   bool fullscreen = false;
@@ -29,15 +27,19 @@ struct WindowDefinition {
   bool visible = true;
   bool decorations = true;
   bool always_on_top = false;
-  bool content_protected = false;
   bool skip_taskbar = false;
-  bool hidden_title = false;
-  bool accept_first_mouse = false;
 };
 
+// The range the window system can place and size a window in (X11 uses 16-bit coordinates).
+inline constexpr double min_window_coordinate = -32768;
+inline constexpr double max_window_coordinate = 32767;
+inline constexpr double max_window_extent = 32767;
+
 // Reads the page's camelCase option keys ("url", "center", "decorations", "width", "minWidth",
-// "alwaysOnTop", ...) over the defaults; members it does not know are ignored. A known member
-// of the wrong JSON type is an error naming it.
-[[nodiscard]] std::optional<std::string> read_window_options(const Json& options, WindowDefinition& into);
+// "alwaysOnTop", ...) over `base`; members it does not know are ignored. A known member of the
+// wrong JSON type, or a size or position that is not finite or out of the window system's range,
+// is an error naming it.
+[[nodiscard]] std::expected<WindowDefinition, std::string> read_window_options(const Json& options,
+                                                                               WindowDefinition base);
 
 }  // namespace kestrova
