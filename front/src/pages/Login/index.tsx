@@ -12,6 +12,7 @@ import {
   getWindow,
   invoke,
   openExternal,
+  reportDrawn,
 } from "@/bridge";
 import type { WindowOptions } from "@/bridge";
 import SmsCodeButton from "@/components/SmsCodeButton";
@@ -71,8 +72,14 @@ export default function Login() {
     appVersion().then(setVersion, () => undefined);
   }, []);
 
+  // Once the form is on screen the host starts the floating window's page, held back until now.
   useEffect(() => {
-    void afterLoadAndFrame().then(() => performance.mark(LOGIN_DRAWN_MARK));
+    afterLoadAndFrame()
+      .then(() => {
+        performance.mark(LOGIN_DRAWN_MARK);
+        return reportDrawn();
+      })
+      .catch(() => undefined);
   }, []);
 
   const onOpen = useCallback(() => setOnline(true), []);
