@@ -1,11 +1,12 @@
 // Calls for tests and demos under /__admin/ (loopback only, no login): push room events and
-// complaints, seed rows into a list, make an endpoint fail, read what the app sent, steer the
-// channel, play dead for a while, steer the object storage (refuse credentials, drop a part,
-// slow parts) and list what it keeps, reset.
-import { ok } from './envelope.mjs';
+// complaints, make a room answer a check-out reminder, seed rows into a list, make an endpoint
+// fail, read what the app sent, steer the channel, play dead for a while, steer the object storage
+// (refuse credentials, drop a part, slow parts) and list what it keeps, reset.
+import { ok, ApiError } from './envelope.mjs';
 import { DEMO_STORE_ID, EVENT_TYPE_NAMES, set_version, version_for } from './state.mjs';
 import { now_seconds, format_date } from './time.mjs';
 import { MAX_SEED, SEED_LISTS, seed_rows } from './seed.mjs';
+import { answer_reminder } from './reminders.mjs';
 
 const GOODS = [
   ['矿泉水', 2],
@@ -51,9 +52,16 @@ function push_event(svc, body) {
   return done({ event: record, delivered });
 }
 
+// A recording's length in seconds, so that a page's rounding of it can be seen (default 1).
+const MAX_VOICE_SECONDS = 60;
+
 function push_complaint(svc, body) {
   const state = svc.state;
   const store_id = body.store_id ?? DEMO_STORE_ID;
+  const seconds = body.voice_seconds === undefined ? 1 : Number(body.voice_seconds);
+  if (typeof body.voice_seconds === 'string' || !(seconds >= 0.1 && seconds <= MAX_VOICE_SECONDS)) {
+    return fail(400, `voice_seconds must be a number from 0.1 to ${MAX_VOICE_SECONDS}`);
+  }
   const id = state.next_id.complaint++;
   const create_time = int_or(body.create_time, now_seconds());
   const complaint = {
@@ -63,9 +71,11 @@ function push_complaint(svc, body) {
     create_time,
     is_handle: 0,
     complain_info: body.complain_info ?? '房间卫生不太干净，请尽快处理。',
-    complain_voice: body.complain_voice ?? state.add_complaint_media(id, 392 + (id % 5) * 55),
+    complain_voice: body.complain_voice ?? state.add_complaint_media(id, 392 + (id % 5) * 55, seconds),
   };
-  for (const [k, v] of Object.entries(body)) if (!(k in complaint) && k !== 'store_id') complaint[k] = v;
+  for (const [k, v] of Object.entries(body)) {
+    if (!(k in complaint) && k !== 'store_id' && k !== 'voice_seconds') complaint[k] = v;
+  }
   state.complaints.push({ ...complaint, handle_time: 0, complain_replay: '', store_id });
   const delivered = svc.channel.push('new_complain', complaint, store_id);
   svc.console_line(`推送投诉 #${id} ${complaint.room_code} -> ${delivered} 个连接`);
@@ -101,6 +111,18 @@ function arm_failure(svc, body) {
   return done({ path: body.path, ...failure });
 }
 
+// A room answers a check-out reminder (check-out, stay, late check-out with its payment order).
+function answer_remind(svc, body) {
+  try {
+    const answer = answer_reminder(svc.state, body);
+    svc.console_line(`房间 ${answer.response.room_code} 响应退房提醒 #${answer.reminder.id}：${answer.response.response_status}`);
+    return done(answer);
+  } catch (err) {
+    if (!(err instanceof ApiError)) throw err;
+    return fail(err.code, err.message);
+  }
+}
+
 const since = (list, query) => {
   const after = int_or(query.since, 0);
   return list.filter((x) => x.seq > after);
@@ -117,6 +139,8 @@ export async function handle_admin(svc, method, name, body, query) {
       return seed(svc, body);
     case 'POST fail':
       return arm_failure(svc, body);
+    case 'POST remind-answer':
+      return answer_remind(svc, body);
     case 'GET fail':
       return done(Object.fromEntries(svc.failures));
     case 'DELETE fail':

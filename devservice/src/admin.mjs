@@ -6,6 +6,7 @@
 //   node devservice/src/admin.mjs drop-ws [--terminate] | stall --ms 15000 [--target http|ws|both]
 //   node devservice/src/admin.mjs reset | sms-code | expire-tokens | set-version --version 1.0.4 [--os linux] [--arch x86_64] [--des TEXT] [--download-url URL]
 //   node devservice/src/admin.mjs seed --list events --count 40
+//   node devservice/src/admin.mjs answer-remind --id 305 --room 0302 --status 3
 //   node devservice/src/admin.mjs fail --path /reception/eventList [--times 2] (--status 503 | --code 50010) [--message TEXT]
 // Options: --url https://127.0.0.1:8443 (the service) and --ca FILE (its test CA; default
 // build/devservice-ca/ca.pem of this repository).
@@ -31,6 +32,7 @@ const COMMANDS = {
   'expire-tokens': () => ['POST', 'expire-tokens', {}],
   'set-version': (v) => ['POST', 'version', compact({ version: v.version, des: v.des, url: v['download-url'], os: v.os, arch: v.arch })],
   seed: (v) => ['POST', 'seed', compact({ list: v.list, count: num(v.count) })],
+  'answer-remind': (v) => ['POST', 'remind-answer', compact({ id: num(v.id), room_code: v.room, response_status: num(v.status) })],
   fail: (v) => [
     'POST',
     'fail',
@@ -109,6 +111,7 @@ async function main() {
       'download-url': { type: 'string' },
       list: { type: 'string' },
       count: { type: 'string' },
+      id: { type: 'string' },
       times: { type: 'string' },
       status: { type: 'string' },
       code: { type: 'string' },

@@ -4,44 +4,17 @@
 import { ok, ApiError, bad_field, not_found } from './envelope.mjs';
 import { int_field, text_field, range_field, paging, page_of, has } from './fields.mjs';
 import { MOBILE_RE, mask_account } from './auth.mjs';
-import { recount_reminder, version_for } from './state.mjs';
+import { check_store, rooms_of, by_newest, find } from './lookup.mjs';
+import { remind_list, cancel_remind, remind_info, resend_remind, add_remind, answer_order } from './reminders.mjs';
+import { notice_list, add_notice, update_notice, notice_detail, release_notice, off_notice } from './notices.mjs';
+import { version_for } from './state.mjs';
 import { now_seconds, format_local, format_date, parse_local } from './time.mjs';
 
 const VIP_TYPES = ['wz', 'gy', 'my', 'js', 'hz', 'sy', 'qt'];
 const seconds_of = (v) => (typeof v === 'number' ? v : /^\d+(\.\d+)?$/.test(String(v)) ? Number(v) : NaN);
 
-// A store_id that is given must be the store of the login; `required` ones must be given.
-function check_store(fields, session, required = true) {
-  const v = fields.store_id;
-  if (!has(v)) {
-    if (required) throw bad_field('store_id');
-    return;
-  }
-  if ((typeof v !== 'number' && typeof v !== 'string') || String(v) !== String(session.store_id)) {
-    throw new ApiError(403, '无权访问该门店');
-  }
-}
-
-// `room_info` / `room_id` lists of RoomRef, or "all": the rooms of the store they name.
-function rooms_of(state, value, name) {
-  if (value === 'all') return state.rooms.slice();
-  if (!Array.isArray(value) || value.length === 0) throw bad_field(name);
-  const chosen = [];
-  for (const ref of value) {
-    const id = ref !== null && typeof ref === 'object' ? Number(ref.id) : NaN;
-    const room = state.rooms.find((r) => r.id === id);
-    if (!room) throw bad_field(name);
-    if (!chosen.includes(room)) chosen.push(room);
-  }
-  return chosen;
-}
-
-const by_newest = (key) => (a, b) => b[key] - a[key] || b.id - a.id;
-
 const public_event = ({ store_id, ...rest }) => rest;
 const public_complaint = ({ store_id, handle_time, complain_replay, ...rest }) => rest;
-const public_remind = ({ store_id, created_at, responses, ...rest }) => rest;
-const public_notice = ({ id, title, content, is_release, is_enable }) => ({ id, title, content, is_release, is_enable });
 const public_unit = ({ vip_customer_id, vip_customer_name, start_time, end_time, video_status, vip_type }) => ({
   vip_customer_id,
   vip_customer_name,
@@ -50,12 +23,6 @@ const public_unit = ({ vip_customer_id, vip_customer_name, start_time, end_time,
   video_status,
   vip_type,
 });
-
-function find(list, key, id, what) {
-  const item = list.find((x) => x[key] === id);
-  if (!item) throw not_found(what);
-  return item;
-}
 
 // ---- login ----
 
@@ -107,47 +74,7 @@ function latest_version({ fields, state }) {
   return ok(version_for(state, os, arch));
 }
 
-// ---- reminders ----
-
-function remind_list({ fields, state, session }) {
-  check_store(fields, session);
-  const p = paging(fields, 'limit');
-  const room_code = text_field(fields, 'room_code');
-  const status = int_field(fields, 'status');
-  const time = range_field(fields, 'time', seconds_of);
-  const rows = state.reminders
-    .filter((r) => room_code === undefined || r.room_codes.split(',').includes(room_code))
-    .filter((r) => status === undefined || r.status === status)
-    .filter((r) => !time || (r.send_time >= time[0] && r.send_time <= time[1]))
-    .sort(by_newest('send_time'));
-  return ok({ data: page_of(rows, p).map(public_remind), total: rows.length });
-}
-
-function cancel_remind({ fields, state }) {
-  const id = int_field(fields, 'id', { required: true });
-  const r = find(state.reminders, 'id', id, '提醒');
-  if (r.status !== 0) throw new ApiError(400, '只能取消待发布的提醒');
-  r.status = 2;
-  return ok(null, '取消成功');
-}
-
-function remind_info({ fields, state }) {
-  const id = int_field(fields, 'id', { required: true });
-  const room_code = text_field(fields, 'room_code');
-  const status = int_field(fields, 'response_status');
-  const r = find(state.reminders, 'id', id, '提醒');
-  return ok(
-    r.responses
-      .filter((x) => room_code === undefined || x.room_code === room_code)
-      .filter((x) => status === undefined || x.response_status === status)
-      .map(({ id: rid, room_code: code, response_at, response_status }) => ({
-        id: rid,
-        room_code: code,
-        response_at,
-        response_status,
-      })),
-  );
-}
+// ---- payment orders (late check-outs and reminder answers) ----
 
 function paid_info({ fields, state }) {
   const order_id = text_field(fields, 'order_id');
@@ -155,30 +82,10 @@ function paid_info({ fields, state }) {
   if (order_id !== undefined) {
     order = state.orders.get(order_id);
   } else {
-    const id = int_field(fields, 'id', { required: true });
-    const resp = state.reminders.flatMap((r) => r.responses).find((x) => x.id === id);
-    order = resp?.order_id ? state.orders.get(resp.order_id) : undefined;
+    order = answer_order(state, int_field(fields, 'id', { required: true }));
   }
   if (!order) throw not_found('订单');
   return ok({ ...order });
-}
-
-function resend_remind({ fields, state }) {
-  const id = int_field(fields, 'id', { required: true });
-  int_field(fields, 'status', { min: 0, max: 3 });
-  const resp = state.reminders.flatMap((r) => r.responses).find((x) => x.id === id);
-  if (!resp) throw not_found('房间响应');
-  if (resp.response_status !== 0) throw new ApiError(400, '该房间已响应，无需重新发送');
-  return ok(null, '重新发送成功');
-}
-
-function add_remind({ fields, state, session }) {
-  check_store(fields, session);
-  const send_time = int_field(fields, 'send_time', { required: true, min: 0 });
-  const rooms = rooms_of(state, fields.room_info, 'room_info');
-  const status = send_time > now_seconds() ? 0 : 1;
-  state.add_reminder({ send_time, status, created_at: now_seconds() }, rooms.map((r) => r.room_code), []);
-  return ok(null, '发送成功');
 }
 
 // ---- room events ----
@@ -213,84 +120,6 @@ function handle_event({ fields, state }) {
   e.handled_time = now_seconds();
   e.note = reason ?? '';
   return ok(null, result === 1 ? '受理成功' : '已拒绝受理');
-}
-
-// ---- announcements ----
-
-function notice_list({ fields, state, session }) {
-  check_store(fields, session);
-  const p = paging(fields, 'limit');
-  const title = text_field(fields, 'title');
-  const room_code = text_field(fields, 'room_code');
-  const room = room_code === undefined ? undefined : state.rooms.find((r) => r.room_code === room_code);
-  const rows = state.notices
-    .filter((n) => title === undefined || n.title.includes(title))
-    .filter((n) => room_code === undefined || (room && n.room_info.some((x) => x.room_id === room.id)))
-    .sort((a, b) => b.id - a.id);
-  return ok({ data: page_of(rows, p).map(public_notice), total: rows.length });
-}
-
-function notice_body(fields, state, session) {
-  check_store(fields, session);
-  text_field(fields, 'user_id');
-  const title = text_field(fields, 'title', { required: true, max: 100 });
-  const content = text_field(fields, 'content', { required: true, max: 2000 });
-  const is_release = int_field(fields, 'is_release', { min: 0, max: 1 }) ?? 0;
-  const all = fields.room_info === 'all';
-  const rooms = rooms_of(state, fields.room_info, 'room_info');
-  return {
-    title,
-    content,
-    is_release,
-    room_detail: all ? 'all' : rooms.map((r) => r.room_code).join(','),
-    room_info: rooms.map((r) => ({ room_id: r.id })),
-  };
-}
-
-function add_notice({ fields, state, session }) {
-  const body = notice_body(fields, state, session);
-  state.notices.push({
-    id: state.next_id.notice++,
-    ...body,
-    is_enable: 1,
-    user_id: fields.user_id ?? state.staff.uuid,
-    store_id: session.store_id,
-    created_at: now_seconds(),
-  });
-  return ok(null, '添加成功');
-}
-
-function update_notice({ fields, state, session }) {
-  const id = int_field(fields, 'id', { required: true });
-  const n = find(state.notices, 'id', id, '公告');
-  const body = notice_body(fields, state, session);
-  if (n.is_enable === 0) throw new ApiError(400, '公告已下架，不能修改');
-  Object.assign(n, body);
-  return ok(null, '修改成功');
-}
-
-function notice_detail({ fields, state }) {
-  const id = int_field(fields, 'id', { required: true });
-  const n = find(state.notices, 'id', id, '公告');
-  return ok({
-    title: n.title,
-    content: n.content,
-    room_detail: n.room_detail,
-    room_info: n.room_info.map((x) => ({ ...x })),
-  });
-}
-
-function release_notice({ fields, state }) {
-  const n = find(state.notices, 'id', int_field(fields, 'id', { required: true }), '公告');
-  if (n.is_enable === 0) throw new ApiError(400, '公告已下架');
-  n.is_release = 1;
-  return ok(null, '发布成功');
-}
-
-function off_notice({ fields, state }) {
-  const n = find(state.notices, 'id', int_field(fields, 'id', { required: true }), '公告');
-  n.is_enable = 0;
-  return ok(null, '下架成功');
 }
 
 // ---- units ----

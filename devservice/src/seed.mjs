@@ -3,6 +3,7 @@
 // row of its list; `fields` (optional) is laid over every row, so a test can seed, for example,
 // refused guest-needs events only.
 import { DEMO_STORE_ID } from './state.mjs';
+import { make_notice } from './notices.mjs';
 import { now_seconds, format_date, format_local } from './time.mjs';
 
 export const SEED_LISTS = ['events', 'complaints', 'reminders', 'notices', 'checkins', 'units'];
@@ -51,21 +52,14 @@ const SEEDERS = {
     return state.add_reminder({ send_time: older(i), ...fields }, codes, [1, 0, 2]).id;
   },
   notices(state, i, fields) {
-    const id = state.next_id.notice++;
-    state.notices.push({
-      id,
+    return make_notice(state, {
       title: `公告 ${i + 1}`,
       content: `第 ${i + 1} 条公告的内容。`,
       is_release: 1,
       is_enable: 1,
-      room_detail: 'all',
-      room_info: state.rooms.map((r) => ({ room_id: r.id })),
-      user_id: state.staff.uuid,
-      store_id: DEMO_STORE_ID,
       created_at: older(i),
       ...fields,
-    });
-    return id;
+    }).id;
   },
   units(state, i, fields) {
     const id = state.next_id.unit++;

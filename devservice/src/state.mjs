@@ -4,6 +4,8 @@
 import fs from 'node:fs';
 import { wav_tone, png_picture, mp4_stand_in } from './media.mjs';
 import { now_seconds, format_local, format_date } from './time.mjs';
+import { make_reminder } from './reminders.mjs';
+import { make_notice } from './notices.mjs';
 import { installer_path } from './installers.mjs';
 
 export const DEMO_STORE_ID = 1001;
@@ -195,63 +197,18 @@ export function create_state({ base_url, cdn_origin, objects }) {
     add_event(fields);
   }
 
-  // Check-out reminders: sent ones with answers, one waiting, one cancelled.
-  const add_reminder = (fields, room_codes, answers) => {
-    const reminder = {
-      id: state.next_id.remind++,
-      room_codes: room_codes.join(','),
-      send_time: now,
-      out_num: 0,
-      continue_num: 0,
-      delay_num: 0,
-      user_name: STAFF.name,
-      status: 1,
-      store_id: DEMO_STORE_ID,
-      created_at: now,
-      responses: [],
-      ...fields,
-    };
-    room_codes.forEach((code, i) => {
-      const status = answers[i] ?? 0;
-      const resp = {
-        id: state.next_id.response++,
-        room_code: code,
-        response_at: status === 0 ? 0 : reminder.send_time + 120 + i * 45,
-        response_status: status,
-      };
-      if (status === 3) resp.order_id = add_order(code, { stay_unit: 'hour', stay_num: 2, paid_fee: '60.00' });
-      reminder.responses.push(resp);
-    });
-    recount_reminder(reminder);
-    state.reminders.push(reminder);
-    return reminder;
-  };
-  state.add_reminder = add_reminder;
-  add_reminder({ send_time: now - 26 * 3600 }, ['0301', '0302', '0303', '0304', '0305'], [1, 2, 3, 0, 1]);
-  add_reminder({ send_time: now - 3 * 3600 }, ['0501', '0502', '0503', '0601'], [1, 0, 3, 2]);
-  add_reminder({ send_time: now - 50 * 3600, status: 2 }, ['0801', '0802'], []);
-  add_reminder({ send_time: now + 2 * 3600, status: 0 }, ['0601', '0602', '0603'], []);
+  // Check-out reminders: released ones with answers, one waiting, one cancelled.
+  state.add_reminder = (fields, room_codes, answers) => make_reminder(state, fields, room_codes, answers);
+  state.add_reminder({ send_time: now - 26 * 3600 }, ['0301', '0302', '0303', '0304', '0305'], [1, 2, 3, 0, 1]);
+  state.add_reminder({ send_time: now - 3 * 3600 }, ['0501', '0502', '0503', '0601'], [1, 0, 3, 2]);
+  state.add_reminder({ send_time: now - 50 * 3600, status: 2 }, ['0801', '0802'], []);
+  state.add_reminder({ send_time: now + 2 * 3600, status: 0 }, ['0601', '0602', '0603'], []);
 
   // Announcements.
-  const all_ids = rooms.map((r) => ({ room_id: r.id }));
-  const notice = (title, content, is_release, is_enable, room_info) => {
-    state.notices.push({
-      id: state.next_id.notice++,
-      title,
-      content,
-      is_release,
-      is_enable,
-      room_detail: room_info === 'all' ? 'all' : '',
-      room_info: room_info === 'all' ? all_ids : room_info,
-      user_id: STAFF.uuid,
-      store_id: DEMO_STORE_ID,
-      created_at: now,
-    });
-  };
-  notice('早餐时间调整', '自本周一起，早餐时间调整为 7:00-10:00，地点：二楼餐厅。', 1, 1, 'all');
-  notice('泳池维护通知', '本周三 14:00-18:00 泳池维护，暂停开放，敬请谅解。', 1, 0, 'all');
-  notice('五楼安静提示', '五楼正在举办会议，请保持走廊安静。', 0, 1, floors[1].list.map((r) => ({ room_id: r.id })));
-  notice('圣诞晚宴预订', '12 月 24 日圣诞晚宴接受预订，详情请致电前台。', 0, 1, 'all');
+  make_notice(state, { title: '早餐时间调整', content: '自本周一起，早餐时间调整为 7:00-10:00，地点：二楼餐厅。', is_release: 1, is_enable: 1 });
+  make_notice(state, { title: '泳池维护通知', content: '本周三 14:00-18:00 泳池维护，暂停开放，敬请谅解。', is_release: 1, is_enable: 0 });
+  make_notice(state, { title: '五楼安静提示', content: '五楼正在举办会议，请保持走廊安静。', is_release: 0, is_enable: 1, rooms: floors[1].list });
+  make_notice(state, { title: '圣诞晚宴预订', content: '12 月 24 日圣诞晚宴接受预订，详情请致电前台。', is_release: 0, is_enable: 1 });
 
   // Complaint recordings: one short tone per complaint, at different pitches.
   const complaint = (room_code, info, is_handle, minutes_ago, pitch) => {
@@ -272,9 +229,9 @@ export function create_state({ base_url, cdn_origin, objects }) {
       store_id: DEMO_STORE_ID,
     });
   };
-  state.add_complaint_media = (id, pitch = 523) => {
+  state.add_complaint_media = (id, pitch = 523, seconds = 1) => {
     const path = `/media/complain-${id}.wav`;
-    state.media.set(path, { type: 'audio/wav', body: wav_tone({ frequency: pitch, seconds: 1 }) });
+    state.media.set(path, { type: 'audio/wav', body: wav_tone({ frequency: pitch, seconds }) });
     return `${base_url}${path}`;
   };
   complaint('0303', '隔壁房间太吵了，晚上睡不着。', 0, 20, 440);
@@ -353,11 +310,4 @@ export function create_state({ base_url, cdn_origin, objects }) {
   });
 
   return state;
-}
-
-export function recount_reminder(reminder) {
-  const count = (s) => reminder.responses.filter((r) => r.response_status === s).length;
-  reminder.out_num = count(1);
-  reminder.continue_num = count(2);
-  reminder.delay_num = count(3);
 }

@@ -130,3 +130,15 @@ test('a seeded complaint has a real recording: a short WAV served as audio', asy
   assert.equal(answer.buffer.subarray(0, 4).toString('latin1'), 'RIFF');
   assert.equal(answer.buffer.subarray(8, 12).toString('latin1'), 'WAVE');
 });
+
+test('a pushed complaint\'s recording lasts the seconds asked for; a length out of range is refused', async () => {
+  const { complaint } = ok_data(await admin(svc, 'POST', 'push-complaint', { room_code: '0303', voice_seconds: 2.5 }));
+  assert.equal('voice_seconds' in complaint, false);
+  const wav = (await get(svc, new URL(complaint.complain_voice).pathname)).buffer;
+  const byte_rate = wav.readUInt32LE(28);
+  assert.equal(wav.readUInt32LE(40) / byte_rate, 2.5);
+  for (const voice_seconds of [0, 61, 'x', '2']) {
+    const answer = await admin(svc, 'POST', 'push-complaint', { voice_seconds });
+    assert.equal(answer.json.code, 400, `voice_seconds ${JSON.stringify(voice_seconds)}`);
+  }
+});

@@ -34,6 +34,12 @@ export function waitForToast(app, label, text, { timeoutMs = 10000 } = {}) {
 
 // ---- pop-confirms ----
 
+/** Waits until no CSS animation of the page runs: a click on a bubble still appearing is lost. */
+export function animationsDone(app, label, { timeoutMs = 5000 } = {}) {
+  return waitFor('the page\'s animations to end', () => app.execute(label,
+    'return document.getAnimations().every((a) => a.playState !== "running");'), { timeoutMs });
+}
+
 /**
  * Opens the pop-confirm of the element `trigger` (CSS or XPath) and answers it: "confirm" clicks
  * its OK button, "cancel" its cancel button. `okText` and `cancelText` are the kit's defaults
@@ -41,10 +47,12 @@ export function waitForToast(app, label, text, { timeoutMs = 10000 } = {}) {
  */
 export async function answerPopconfirm(app, label, trigger, answer, { okText = '确定', cancelText = '取消' } = {}) {
   await click(app, label, trigger);
-  const popup = `//*[${hasClass('semi-popconfirm')}]`;
+  // The newest pop-confirm: one answered a moment ago may still be fading out.
+  const popup = `/descendant::*[${hasClass('semi-popconfirm')}][last()]`;
   await element(app, label, popup);
-  const title = await app.execute(label, `const node = document.querySelector('.semi-popconfirm-header-title');
-    return node ? node.textContent.trim() : null;`);
+  await animationsDone(app, label);
+  const title = await app.execute(label, `const all = document.querySelectorAll('.semi-popconfirm-header-title');
+    return all.length ? all[all.length - 1].textContent.trim() : null;`);
   const text = answer === 'confirm' ? okText : cancelText;
   await click(app, label, `${popup}//button[normalize-space(.)=${literal(text)}]`);
   return title;

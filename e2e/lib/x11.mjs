@@ -85,12 +85,14 @@ export async function screenshot(env, dir, fileName, crop) {
 }
 
 /**
- * How many pixels of the PNG at `path` are strongly coloured (HSL saturation above 40 %): white,
- * black and greys count for nothing, so this measures painted colour such as a progress arc.
+ * How many pixels of the PNG at `path` carry colour (chroma, the spread between their strongest and
+ * weakest channel, above 15 %): white, black and greys count for nothing, so this measures painted
+ * colour such as a progress arc. Chroma rather than HSL saturation, because an arc blending from
+ * purple to green passes through dull blues that saturation would miss.
  */
-export async function saturatedPixels(env, path) {
-  const text = await run('convert', [path, '-colorspace', 'HSL', '-channel', 'G', '-separate', '+channel',
-    '-threshold', '40%', '-format', '%[fx:mean*w*h]', 'info:'], { env });
+export async function colouredPixels(env, path) {
+  const text = await run('convert', [path, '-colorspace', 'HCL', '-channel', 'G', '-separate', '+channel',
+    '-threshold', '15%', '-format', '%[fx:mean*w*h]', 'info:'], { env });
   return Math.round(Number(text.trim()));
 }
 

@@ -10,7 +10,7 @@ import { startDisplay, SCREEN } from '../lib/display.mjs';
 import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
 import { DevService, DEVSERVICE } from '../lib/devservice.mjs';
 import { waitFor } from '../lib/processes.mjs';
-import { saturatedPixels } from '../lib/x11.mjs';
+import { colouredPixels } from '../lib/x11.mjs';
 import { TITLES, click, element, snapshot, waitForViewable } from '../lib/pages.mjs';
 
 const UPGRADE = { label: 'upgrade', title: 'Kestrova助手-新版本升级', width: 500, height: 300 };
@@ -88,8 +88,8 @@ describe('upgrade to a signed installer', { timeout: 240000 }, () => {
       return percent >= first + 30 && percent < 100 ? percent : false;
     }, { timeoutMs: 30000, intervalMs: 50 });
     const [, later] = await snapshot(display.env, 'upgrade-progress-later', UPGRADE.title);
-    const arcEarly = await saturatedPixels(display.env, join(ARTIFACTS, early));
-    const arcLater = await saturatedPixels(display.env, join(ARTIFACTS, later));
+    const arcEarly = await colouredPixels(display.env, join(ARTIFACTS, early));
+    const arcLater = await colouredPixels(display.env, join(ARTIFACTS, later));
     assert.ok(arcEarly > 0, `a coloured arc at ${first} %`);
     assert.ok(arcLater > arcEarly, `the arc grows from ${first} % (${arcEarly} px) to ${second} % (${arcLater} px)`);
 

@@ -22,6 +22,12 @@ vi.mock("@/pages/CheckIn", async () => {
   return { default: () => <div data-page="CheckIn">CheckIn</div> };
 });
 
+// So is the pending page, whose content also needs a logged-in window.
+vi.mock("@/pages/PendingProcessing", async () => {
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  return { default: () => <div data-page="PendingProcessing">PendingProcessing</div> };
+});
+
 // Each test file gets fresh modules, so no lazy page has been loaded before this test runs.
 it("shows the fallback for a lazily loaded page on its first visit only", async () => {
   vi.spyOn(console, "warn").mockImplementation(() => undefined);

@@ -3,6 +3,6 @@ export { httpClient, HttpClient, LOGIN_STORAGE_KEY, setAuthToken } from "./httpC
 export type { HttpDefaults, RequestOptions } from "./httpClient";
 export { HttpError } from "./httpError";
 export { stringifyQuery } from "./stringifyQuery";
-export { showError } from "./showError";
+export { errorText, showError } from "./showError";
 export * from "./endpoints";
 export type * from "./types";

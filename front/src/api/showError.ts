@@ -1,12 +1,15 @@
 import { Toast } from "@douyinfe/semi-ui";
 
-/** Shows a failed service call: the error's message, or the host's plain text of a failed
- *  transfer, in an error toast for 2 seconds. */
+/** What a failed service call says: the error's message, or the host's plain text of a failed
+ *  transfer. */
+export function errorText(err: unknown): string {
+  if (typeof err === "string") return err;
+  if (err instanceof Error) return err.message;
+  if (err !== null && typeof err === "object" && "message" in err) return String((err as { message: unknown }).message);
+  return String(err);
+}
+
+/** Shows a failed service call in an error toast for 2 seconds. */
 export function showError(err: unknown): void {
-  let content: string;
-  if (typeof err === "string") content = err;
-  else if (err instanceof Error) content = err.message;
-  else if (err !== null && typeof err === "object" && "message" in err) content = String((err as { message: unknown }).message);
-  else content = String(err);
-  Toast.error({ content, duration: 2 });
+  Toast.error({ content: errorText(err), duration: 2 });
 }

@@ -38,6 +38,17 @@ function slotOf(type: unknown): number {
 // hasRead(type) would take those pushes off a second time and the badge could show fewer than
 // are pending, or a negative number. hasRead never takes off more than is there, and no counter
 // goes below 0.
+//
+// A load's answer is made when the service receives the request; an event pushed while the
+// answer is on its way may be missing from it. Such pushes stay in front of the loaded rows (and
+// keep their unread marks), so a pending event never drops out of the list or the count because a
+// load overlapped its push.
+interface PushDuringLoad {
+  seq: number;
+  record: RoomEvent;
+  read: boolean;
+}
+
 export class RoomEventStore {
   processingList: RoomEvent[] = [];
   allUnRead = 0;
@@ -45,6 +56,10 @@ export class RoomEventStore {
   readonly _callVoice = new AlertPlayer();
   private readonly isLayout: boolean;
   private readonly loads = new LatestLoad();
+  private loadsUnderWay = 0;
+  private pushCount = 0;
+  /** Pushes made while a load was under way, oldest first; emptied when no load is. */
+  private pushesDuringLoads: PushDuringLoad[] = [];
 
   constructor() {
     makeObservable(this, {
@@ -83,6 +98,8 @@ export class RoomEventStore {
     const slot = slotOf(record.event_type);
     if (slot >= 0) this.unRead[slot] += 1;
     this.allUnRead += 1;
+    this.pushCount += 1;
+    if (this.loadsUnderWay > 0) this.pushesDuringLoads.push({ seq: this.pushCount, record, read: false });
     this.processingList = [record, ...this.processingList];
     if (this.isLayout && settingStore.voice) this._callVoice.play();
   }
@@ -97,21 +114,40 @@ export class RoomEventStore {
     extra: Partial<PendingEventsRequest> = {},
   ): Generator<Promise<unknown>, void, unknown> {
     const isLatest = this.loads.begin();
+    const pushesBefore = this.pushCount;
     const request: PendingEventsRequest = {
       is_handle: 0,
       store_id: storedStoreId(),
       ...extraFields<PendingEventsRequest>(extra),
     };
-    const envelope = (yield getEventList(request)) as ApiEnvelope<RoomEvent[]>;
+    this.loadsUnderWay += 1;
+    let envelope: ApiEnvelope<RoomEvent[]>;
+    try {
+      envelope = (yield getEventList(request)) as ApiEnvelope<RoomEvent[]>;
+    } finally {
+      this.loadsUnderWay -= 1;
+    }
+    const later = this.pushesDuringLoads.filter((p) => p.seq > pushesBefore);
+    if (this.loadsUnderWay === 0) this.pushesDuringLoads = [];
     if (!isLatest()) return;
     const rows = envelope.data;
-    this.allUnRead = rows.length;
-    this.unRead = zeroCounts();
-    this.processingList = rows;
+    const loaded = new Set(rows.map((row) => row.id));
+    const kept = later.filter((p) => !loaded.has(p.record.id)).reverse(); // newest first
+    const unRead = zeroCounts();
+    for (const p of kept) {
+      const slot = slotOf(p.record.event_type);
+      if (!p.read && slot >= 0) unRead[slot] += 1;
+    }
+    this.allUnRead = rows.length + kept.length;
+    this.unRead = unRead;
+    this.processingList = [...kept.map((p) => p.record), ...rows];
   });
 
   /** Marks the pushed events of one type (0 to 5), or of all types, as read. */
   hasRead(type?: number): void {
+    for (const p of this.pushesDuringLoads) {
+      if (type === undefined || (slotOf(type) >= 0 && slotOf(p.record.event_type) === slotOf(type))) p.read = true;
+    }
     if (type === undefined) {
       this.unRead = zeroCounts();
       this.allUnRead = 0;

@@ -73,5 +73,6 @@ it("hands the action's answer and error to the caller", async () => {
   }
   render(<Probe />);
   await act(async () => fireEvent.click(screen.getByText("go")));
-  expect(results.sort()).toEqual([7, undefined].sort());
+  // The first run settles after the lock's minimum timer, which may outlast act() on a busy machine.
+  await waitFor(() => expect(results.sort()).toEqual([7, undefined].sort()));
 });

@@ -221,3 +221,48 @@ it("of two loads under way the newer one wins, whichever is answered last", asyn
   expect(store.processingList.map((e) => e.id)).toEqual([4]);
   expect(store.allUnRead).toBe(1);
 });
+
+it("an event pushed while a load is under way stays in front when the answer does not hold it", async () => {
+  const { store, hub } = await load();
+  let answer: (value: unknown) => void = () => undefined;
+  api.getEventList.mockImplementation(() => new Promise((resolve) => (answer = resolve)));
+
+  // Pushed after the request went out: the answer (made before) lacks 3 and holds 2.
+  const loading = store.loadProcessingList();
+  push(hub, event(2, 3));
+  push(hub, event(3, 0));
+  push(hub, event(4, 5));
+  store.hasRead(5);
+  answer({ data: [event(2, 3), event(1, 1)] });
+  await loading;
+  expect(store.processingList.map((e) => e.id)).toEqual([4, 3, 2, 1]);
+  expect(store.allUnRead).toBe(4);
+  // 3 is still unread; 4 was read before the answer came; 2 is counted by the load.
+  expect(store.unRead).toEqual([1, 0, 0, 0, 0, 0]);
+
+  // A later load holds them all: nothing is kept twice, and nothing from before it is kept.
+  api.getEventList.mockResolvedValue({ code: 200, message: "", data: [event(4, 5), event(3, 0), event(2, 3), event(1, 1)] });
+  await store.loadProcessingList();
+  expect(store.processingList.map((e) => e.id)).toEqual([4, 3, 2, 1]);
+  api.getEventList.mockResolvedValue({ code: 200, message: "", data: [event(1, 1)] });
+  await store.loadProcessingList();
+  expect(store.processingList.map((e) => e.id)).toEqual([1]);
+  expect([store.allUnRead, store.unRead]).toEqual([1, [0, 0, 0, 0, 0, 0]]);
+});
+
+it("of overlapping loads the newer keeps the pushes made while it was under way", async () => {
+  const { store, hub } = await load();
+  const answers: ((value: unknown) => void)[] = [];
+  api.getEventList.mockImplementation(() => new Promise((resolve) => answers.push(resolve)));
+  const first = store.loadProcessingList();
+  push(hub, event(5, 0));
+  const second = store.loadProcessingList({ room_code: "106" });
+  push(hub, event(6, 4));
+  answers[1]({ data: [event(7, 1)] });
+  await second;
+  answers[0]({ data: [event(1, 0), event(5, 0)] });
+  await first;
+  // The push before the newer load began is its answer's business; the one after is kept.
+  expect(store.processingList.map((e) => e.id)).toEqual([6, 7]);
+  expect([store.allUnRead, store.unRead]).toEqual([2, [0, 0, 0, 0, 1, 0]]);
+});

@@ -15,6 +15,9 @@ export type Route = (call: ServiceCall) => unknown;
 
 export const envelope = (code: number, message: string, data: unknown = null) => ({ __envelope: { code, message, data } });
 
+/** A success with its own message (the page shows it in a toast). */
+export const ok = (data: unknown = null, message = "success") => envelope(200, message, data);
+
 export function installFakeService(routes: Record<string, Route>, label = "layout") {
   const calls: ServiceCall[] = [];
   installFakeHost({

@@ -33,8 +33,8 @@ export interface RemindResponse {
 }
 
 export interface RemindListRequest extends LimitPaging {
-  /** Typed into a number input, so sent as a number. */
-  room_code?: number;
+  /** The room number as typed, as text: "0301" must reach the service with its leading zero. */
+  room_code?: string;
   status?: RemindState;
   time?: UnixRange;
 }

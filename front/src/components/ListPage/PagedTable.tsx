@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { Table } from "@douyinfe/semi-ui";
-import type { ColumnProps } from "@douyinfe/semi-ui/lib/es/table";
+import type { ColumnProps, TableProps } from "@douyinfe/semi-ui/lib/es/table";
 import { PaginationBar } from "./PaginationBar";
 import type { PagedList } from "./usePagedList";
 
@@ -19,8 +19,12 @@ export interface PagedTableProps<Req, Row extends object> {
   scrollerClassName?: string;
   /** The box's top margin (20 px on most pages). */
   marginTop?: number;
+  /** The scroller's vertical scroll bar: shown when needed (default) or always. */
+  scrollbar?: "auto" | "always";
   /** Shown in the scroller above the table (the "新增入住" button, for one). */
   header?: ReactNode;
+  /** The table's own scroll area, for fixed columns (the complaints: 500 wide, 1300 high). */
+  scroll?: TableProps["scroll"];
   /** Shown under the pager (the page's dialogs). */
   children?: ReactNode;
 }
@@ -35,12 +39,14 @@ export function PagedTable<Req, Row extends object>({
   className,
   scrollerClassName,
   marginTop = 20,
+  scrollbar = "auto",
   header,
+  scroll,
   children,
 }: PagedTableProps<Req, Row>) {
   return (
     <div className={className} style={{ background: "#fff", padding: 10, marginTop }}>
-      <div className={scrollerClassName} style={{ height, overflowX: "hidden", overflowY: "auto" }}>
+      <div className={scrollerClassName} style={{ height, overflowX: "hidden", overflowY: scrollbar === "always" ? "scroll" : "auto" }}>
         {header}
         <Table<Row & Record<string, unknown>>
           columns={columns}
@@ -48,6 +54,7 @@ export function PagedTable<Req, Row extends object>({
           rowKey={rowKey as string | ((row?: Row & Record<string, unknown>) => string)}
           pagination={false}
           sticky={{ top: 0 }}
+          scroll={scroll}
         />
       </div>
       <PaginationBar
