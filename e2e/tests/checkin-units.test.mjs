@@ -173,6 +173,14 @@ describe('check-ins', { timeout: 300000 }, () => {
     for (const row of rows) assert.match(row[1], /^\d{4}-\d{2}-\d{2} 至 \d{4}-\d{2}-\d{2}$/);
     const tabTitles = await app.execute('layout', `return [...document.querySelectorAll('.semi-tabs-tab')].map((t) => t.textContent.trim());`);
     assert.deepEqual(tabTitles, ['入住办理', '单位管理']);
+    // The filter row is wider than the window's content: "查询" and "重置" wrap together, side by side.
+    const [query, reset] = await app.execute('layout', `return ['查询', '重置'].map((text) => {
+        const button = [...document.querySelectorAll('.list_filter .semi-button')].find((b) => b.textContent.trim() === text);
+        const r = button.getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height };
+      });`);
+    assert.equal(reset.y, query.y, '重置 on the row of 查询');
+    assert.ok(reset.x > query.x + query.width, '重置 right of 查询');
   });
 
   test('a unit\'s guests go into two rooms, sent in floor and room order; one of them is cancelled', async () => {

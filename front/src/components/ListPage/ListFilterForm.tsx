@@ -47,12 +47,15 @@ export function ListFilterForm<F = Record<string, unknown>>({
         onReset={() => void handReset()}
       >
         {children}
-        <Button htmlType="submit" type="primary" theme="light" style={{ marginRight: 10, marginTop: 5 }}>
-          查询
-        </Button>
-        <Button htmlType="reset" type="tertiary" theme="light" style={{ marginTop: 5 }}>
-          重置
-        </Button>
+        {/* One group, so that on a narrow window the two buttons move to the next row together. */}
+        <div className="list_filter_buttons" style={{ display: "inline-flex" }}>
+          <Button htmlType="submit" type="primary" theme="light" style={{ marginRight: 10, marginTop: 5 }}>
+            查询
+          </Button>
+          <Button htmlType="reset" type="tertiary" theme="light" style={{ marginTop: 5 }}>
+            重置
+          </Button>
+        </div>
       </Form>
     </div>
   );
