@@ -29,6 +29,10 @@ describe("the send time", () => {
     ["today", false, new Date(2024, 2, 7)],
     ["yesterday (its start 39 h before)", true, new Date(2024, 2, 6)],
     ["tomorrow", false, new Date(2024, 2, 8)],
+    // The kit may hand over the day with a time of day (a typed time, a month switched with a
+    // time chosen): its start still decides.
+    ["yesterday at 16:00", true, new Date(2024, 2, 6, 16, 0)],
+    ["today at 23:59", false, new Date(2024, 2, 7, 23, 59)],
   ])("the day %s: disabled %s", (_case, disabled, day) => expect(isDayDisabled(day, at(15, 5))).toBe(disabled));
 
   it.each<[string, Date]>([
