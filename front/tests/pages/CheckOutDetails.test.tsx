@@ -120,6 +120,18 @@ describe("the page against a fake service", () => {
     expect(headerTime()).toBe("发送时间：2024-03-07 09:01:02");
   });
 
+  it("resend dismissed warns \"已取消\" and sends nothing", async () => {
+    const service = renderPage({ "GET /reception/resendRemind": () => ok(null, "重新发送成功") });
+    await screen.findByText("0304");
+    fireEvent.click(within(table()).getByText("重新发送"));
+    const popup = await waitFor(popconfirm);
+    await act(async () => {
+      fireEvent.click(within(popup).getByText("取消"));
+    });
+    await waitFor(() => expect(toasts()).toEqual(["已取消"]));
+    expect(service.of("GET", "/reception/resendRemind")).toEqual([]);
+  });
+
   it("resend asks first; confirmed it sends the row's id and status, toasts the message and reloads", async () => {
     const service = renderPage({ "GET /reception/resendRemind": () => ok(null, "重新发送成功") });
     await screen.findByText("0304");
