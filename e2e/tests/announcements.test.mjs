@@ -10,7 +10,7 @@ import { DevService } from '../lib/devservice.mjs';
 import { ServiceView } from '../lib/serviceView.mjs';
 import { run, waitFor } from '../lib/processes.mjs';
 import { DEMO, TITLES, click, element, gone, snapshot, viewableWindows } from '../lib/pages.mjs';
-import { answerPopconfirm, headerTitleOffsets, tableRows, waitForToast } from '../lib/semi.mjs';
+import { animationsDone, answerPopconfirm, headerTitleOffsets, tableRows, waitForToast } from '../lib/semi.mjs';
 import { GREEN, PALE_GREY, YELLOW, colorsSeen, logIn, near, openFloor, openMenu, roomBox } from '../lib/layout.mjs';
 
 let display;
@@ -129,6 +129,7 @@ describe('announcements', { timeout: 300000 }, () => {
   test('creating one for two rooms of a floor: the editor, its 500-character limit and the body devservice receives', async () => {
     await click(app, 'layout', '//button[normalize-space(.)="发布公告"]');
     await waitFor('the editor', async () => (await editorTitle()) === '创建公告', { timeoutMs: 10000 });
+    await animationsDone(app, 'layout');
     // offsetWidth: the opening animation scales the dialog for a moment.
     const size = await app.execute('layout', `return { width: document.querySelector('.notice_editor .semi-modal-content').offsetWidth, innerWidth };`);
     assert.ok(Math.abs(size.width - size.innerWidth * 0.65) <= 2, `65 % of the window wide: ${size.width} of ${size.innerWidth}`);
@@ -163,6 +164,8 @@ describe('announcements', { timeout: 300000 }, () => {
     const created = (await notices()).find((n) => n.title === '停水通知');
     await click(app, 'layout', `${rowWith('停水通知')}//button[normalize-space(.)="编辑"]`);
     await waitFor('the editor of the announcement', async () => (await editorTitle()) === '编辑公告', { timeoutMs: 10000 });
+    // A click while the dialog still grows in lands beside its target on a slow machine.
+    await animationsDone(app, 'layout');
     assert.equal(await fieldValue('请输入公告标题'), '停水通知');
     await openFloor(app, '5', editor);
     assert.deepEqual(await ticked(), ['0501', '0503']);
