@@ -115,6 +115,10 @@ describe("editing a unit", () => {
       upload.finish([`https://127.0.0.1:8443/${upload.key}?uploadId=9`]);
     });
     await waitFor(() => expect(dialog()?.querySelector(".semi-progress") ?? null).toBeNull());
+    // The field's message goes once the kit has taken the finished entry as the field's value.
+    await waitFor(() => expect(within(dialog() as HTMLElement).queryByText("请上传图片")).toBeNull());
+    // The kit takes one press of a dialog's OK button per 100 ms: a person's second press comes later.
+    await new Promise((resolve) => setTimeout(resolve, 150));
     press("确定");
     await waitFor(() => expect(service.of("POST", "/store_vip_customer/update")).toHaveLength(1));
     expect(service.of("POST", "/store_vip_customer/update")[0].body).toMatchObject({ pics: `${CDN}/${upload.key}` });
