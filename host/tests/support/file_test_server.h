@@ -5,7 +5,6 @@
 // accepts, one thread serves each connection; every answer closes its connection.
 #include <sys/socket.h>
 
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -17,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "connection_threads.h"
 
 namespace kestrova::testing {
 
@@ -32,8 +33,8 @@ struct FileRoute {
 
 class FileTestServer {
  public:
-  FileTestServer() : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
-    accept_thread_ = std::thread([this] { accept_loop(); });
+  FileTestServer() {
+    listener_.start([this](boost::asio::ip::tcp::socket& socket) { serve(socket); });
   }
   FileTestServer(const FileTestServer&) = delete;
   FileTestServer& operator=(const FileTestServer&) = delete;
@@ -47,19 +48,7 @@ class FileTestServer {
       released_ = true;
     }
     changed_.notify_all();
-    {
-      boost::asio::ip::tcp::socket poke(io_);
-      boost::system::error_code ec;
-      poke.connect(acceptor_.local_endpoint(), ec);
-      accept_thread_.join();
-    }
-    std::vector<std::thread> threads;
-    {
-      const std::scoped_lock lock(mutex_);
-      for (auto& socket : sockets_) ::shutdown(socket->native_handle(), SHUT_RDWR);
-      threads.swap(threads_);
-    }
-    for (auto& t : threads) t.join();
+    listener_.stop();
   }
 
   void set(const std::string& path, FileRoute route) {
@@ -81,7 +70,7 @@ class FileTestServer {
   }
 
   [[nodiscard]] std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + path;
+    return "http://127.0.0.1:" + std::to_string(listener_.port()) + path;
   }
   [[nodiscard]] std::vector<std::string> requested() const {
     const std::scoped_lock lock(mutex_);
@@ -89,19 +78,6 @@ class FileTestServer {
   }
 
  private:
-  void accept_loop() {
-    for (;;) {
-      auto socket = std::make_shared<boost::asio::ip::tcp::socket>(io_);
-      boost::system::error_code ec;
-      acceptor_.accept(*socket, ec);
-      const std::scoped_lock lock(mutex_);
-      if (stopping_) return;
-      if (ec) continue;
-      sockets_.push_back(socket);
-      threads_.emplace_back([this, socket] { serve(*socket); });
-    }
-  }
-
   static std::string chunk_of(std::string_view bytes, bool chunked) {
     if (!chunked) return std::string(bytes);
     char size[32];
@@ -154,9 +130,6 @@ class FileTestServer {
     ::shutdown(socket.native_handle(), SHUT_WR);
   }
 
-  boost::asio::io_context io_;
-  boost::asio::ip::tcp::acceptor acceptor_;
-  std::thread accept_thread_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool stopping_ = false;
@@ -164,8 +137,7 @@ class FileTestServer {
   int stalled_ = 0;
   std::map<std::string, FileRoute> routes_;
   std::vector<std::string> requested_;
-  std::vector<std::shared_ptr<boost::asio::ip::tcp::socket>> sockets_;
-  std::vector<std::thread> threads_;
+  ConnectionThreads listener_;  // last: stopped before the state its handlers use goes
 };
 
 }  // namespace kestrova::testing

@@ -16,8 +16,6 @@
 //   /bytes              "a", 0xFF, 0xFE, "b": not UTF-8
 #include <sys/socket.h>
 
-#include <atomic>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
@@ -25,10 +23,13 @@
 #include <condition_variable>
 #include <map>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "connection_threads.h"
 
 namespace kestrova::testing {
 
@@ -42,20 +43,11 @@ struct RecordedRequest {
 class HttpsTestServer {
  public:
   HttpsTestServer(const std::string& cert_file, const std::string& key_file)
-      : tls_(boost::asio::ssl::context::tls_server),
-        acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}),
-        secure_(true) {
-    tls_.use_certificate_chain_file(cert_file);
-    tls_.use_private_key_file(key_file, boost::asio::ssl::context::pem);
-    accept_thread_ = std::thread([this] { accept_loop(); });
+      : tls_(tls_server_context(cert_file, key_file)) {
+    start();
   }
   // Plain HTTP.
-  HttpsTestServer()
-      : tls_(boost::asio::ssl::context::tls_server),
-        acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}),
-        secure_(false) {
-    accept_thread_ = std::thread([this] { accept_loop(); });
-  }
+  HttpsTestServer() { start(); }
   HttpsTestServer(const HttpsTestServer&) = delete;
   HttpsTestServer& operator=(const HttpsTestServer&) = delete;
   HttpsTestServer(HttpsTestServer&&) = delete;
@@ -67,53 +59,24 @@ class HttpsTestServer {
       stopping_ = true;
     }
     stopped_.notify_all();
-    {  // wake the blocking accept
-      boost::asio::ip::tcp::socket poke(io_);
-      boost::system::error_code ec;
-      poke.connect(acceptor_.local_endpoint(), ec);
-      accept_thread_.join();
-    }
-    std::vector<std::thread> threads;
-    {
-      const std::scoped_lock lock(mutex_);
-      for (auto& socket : sockets_) ::shutdown(socket->native_handle(), SHUT_RDWR);
-      threads.swap(threads_);
-    }
-    for (auto& t : threads) t.join();
+    listener_.stop();
   }
 
-  [[nodiscard]] unsigned short port() const { return acceptor_.local_endpoint().port(); }
+  [[nodiscard]] unsigned short port() const { return listener_.port(); }
   [[nodiscard]] std::string url(const std::string& path, const std::string& host = "127.0.0.1") const {
-    return std::string(secure_ ? "https://" : "http://") + host + ":" + std::to_string(port()) + path;
+    return std::string(tls_ ? "https://" : "http://") + host + ":" + std::to_string(port()) + path;
   }
-  [[nodiscard]] int connections() const { return connections_.load(); }
+  [[nodiscard]] int connections() const { return listener_.accepted(); }
   [[nodiscard]] std::vector<RecordedRequest> requests() const {
     const std::scoped_lock lock(mutex_);
     return requests_;
   }
 
  private:
-  void accept_loop() {
-    for (;;) {
-      auto socket = std::make_shared<boost::asio::ip::tcp::socket>(io_);
-      boost::system::error_code ec;
-      acceptor_.accept(*socket, ec);
-      const std::scoped_lock lock(mutex_);
-      if (stopping_) return;
-      if (ec) continue;
-      ++connections_;
-      sockets_.push_back(socket);  // kept open until the server stops, so its descriptor is never reused
-      threads_.emplace_back([this, socket] { serve(*socket); });
-    }
-  }
-
-  void serve(boost::asio::ip::tcp::socket& socket) {
-    if (!secure_) return serve_stream(socket);
-    boost::asio::ssl::stream<boost::asio::ip::tcp::socket&> stream(socket, tls_);
-    boost::system::error_code ec;
-    stream.handshake(boost::asio::ssl::stream_base::server, ec);
-    if (ec) return;
-    serve_stream(stream);
+  void start() {
+    listener_.start([this](boost::asio::ip::tcp::socket& socket) {
+      serve_plain_or_tls(socket, tls_ ? &*tls_ : nullptr, [this](auto& stream) { serve_stream(stream); });
+    });
   }
 
   template <class Stream>
@@ -199,18 +162,12 @@ class HttpsTestServer {
     return res;
   }
 
-  boost::asio::io_context io_;
-  boost::asio::ssl::context tls_;
-  boost::asio::ip::tcp::acceptor acceptor_;
-  bool secure_;
-  std::thread accept_thread_;
+  std::optional<boost::asio::ssl::context> tls_;  // none: plain HTTP
   mutable std::mutex mutex_;
   std::condition_variable stopped_;
   bool stopping_ = false;
-  std::atomic<int> connections_{0};
-  std::vector<std::shared_ptr<boost::asio::ip::tcp::socket>> sockets_;
-  std::vector<std::thread> threads_;
   std::vector<RecordedRequest> requests_;
+  ConnectionThreads listener_;  // last: stopped before the state its handlers use goes
 };
 
 }  // namespace kestrova::testing

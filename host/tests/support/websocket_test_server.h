@@ -7,9 +7,6 @@
 //   "ping:<payload>"         sends a ping with that payload
 //   anything else            is echoed back as a text frame
 // It records what it received and how each connection ended.
-#include <sys/socket.h>
-
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -18,29 +15,23 @@
 #include <chrono>
 #include <condition_variable>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "connection_threads.h"
+
 namespace kestrova::testing {
 
 class WebSocketTestServer {
  public:
-  WebSocketTestServer()
-      : tls_(boost::asio::ssl::context::tls_server),
-        acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}),
-        secure_(false) {
-    accept_thread_ = std::thread([this] { accept_loop(); });
-  }
+  WebSocketTestServer() { start(); }
   // wss: TLS with this certificate chain and key.
   WebSocketTestServer(const std::string& cert_file, const std::string& key_file)
-      : tls_(boost::asio::ssl::context::tls_server),
-        acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}),
-        secure_(true) {
-    tls_.use_certificate_chain_file(cert_file);
-    tls_.use_private_key_file(key_file, boost::asio::ssl::context::pem);
-    accept_thread_ = std::thread([this] { accept_loop(); });
+      : tls_(tls_server_context(cert_file, key_file)) {
+    start();
   }
   WebSocketTestServer(const WebSocketTestServer&) = delete;
   WebSocketTestServer& operator=(const WebSocketTestServer&) = delete;
@@ -53,24 +44,11 @@ class WebSocketTestServer {
       stopping_ = true;
     }
     changed_.notify_all();
-    {
-      boost::asio::ip::tcp::socket poke(io_);
-      boost::system::error_code ec;
-      poke.connect(acceptor_.local_endpoint(), ec);
-      accept_thread_.join();
-    }
-    std::vector<std::thread> threads;
-    {
-      const std::scoped_lock lock(mutex_);
-      for (auto& socket : sockets_) ::shutdown(socket->native_handle(), SHUT_RDWR);
-      threads.swap(threads_);
-    }
-    for (auto& t : threads) t.join();
+    listener_.stop();
   }
 
   [[nodiscard]] std::string url(const std::string& path, const std::string& host = "127.0.0.1") const {
-    return std::string(secure_ ? "wss://" : "ws://") + host + ":" +
-           std::to_string(acceptor_.local_endpoint().port()) + path;
+    return std::string(tls_ ? "wss://" : "ws://") + host + ":" + std::to_string(listener_.port()) + path;
   }
 
   // Waits (up to a generous cap) until `pred` holds over the recorded state.
@@ -87,20 +65,11 @@ class WebSocketTestServer {
   int ended = 0;                      // connections over, however they ended
 
  private:
-  void accept_loop() {
-    for (;;) {
-      auto socket = std::make_shared<boost::asio::ip::tcp::socket>(io_);
-      boost::system::error_code ec;
-      acceptor_.accept(*socket, ec);
-      const std::scoped_lock lock(mutex_);
-      if (stopping_) return;
-      if (ec) continue;
-      sockets_.push_back(socket);  // kept open until the server stops, so its descriptor is never reused
-      threads_.emplace_back([this, socket] {
-        serve(*socket);
-        update([](WebSocketTestServer& s) { ++s.ended; });
-      });
-    }
+  void start() {
+    listener_.start([this](boost::asio::ip::tcp::socket& socket) {
+      serve_plain_or_tls(socket, tls_ ? &*tls_ : nullptr, [this](auto& stream) { serve_stream(stream); });
+      update([](WebSocketTestServer& s) { ++s.ended; });
+    });
   }
 
   template <class F>
@@ -110,15 +79,6 @@ class WebSocketTestServer {
       f(*this);
     }
     changed_.notify_all();
-  }
-
-  void serve(boost::asio::ip::tcp::socket& socket) {
-    if (!secure_) return serve_stream(socket);
-    boost::asio::ssl::stream<boost::asio::ip::tcp::socket&> stream(socket, tls_);
-    boost::system::error_code ec;
-    stream.handshake(boost::asio::ssl::stream_base::server, ec);
-    if (ec) return;
-    serve_stream(stream);
   }
 
   template <class Stream>
@@ -168,16 +128,11 @@ class WebSocketTestServer {
     }
   }
 
-  boost::asio::io_context io_;
-  boost::asio::ssl::context tls_;
-  boost::asio::ip::tcp::acceptor acceptor_;
-  bool secure_;
-  std::thread accept_thread_;
+  std::optional<boost::asio::ssl::context> tls_;  // none: plain ws
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stopping_ = false;
-  std::vector<std::shared_ptr<boost::asio::ip::tcp::socket>> sockets_;
-  std::vector<std::thread> threads_;
+  ConnectionThreads listener_;  // last: stopped before the state its handlers use goes
 };
 
 }  // namespace kestrova::testing
