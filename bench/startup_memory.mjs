@@ -1,91 +1,109 @@
-// Start-up time and resident memory of the host with its two start windows, under Xvfb.
+// Start-up time and memory of the program against the floor: a bare GTK/WebKitGTK program that
+// opens the same two start windows with small static pages (bench/startup/floor.cpp).
 //
-// Start-up: the WebDriver twin is started by WebKitWebDriver with a fresh data folder; the time
-// runs from the host process's start (its start time in /proc, in clock ticks) to the end of the
-// login page's load event (the page's own navigation timing, which WebKit reports as
-// load-finished right after). Both are read as wall-clock times, so no polling delay enters.
-// Memory: RSS and PSS (/proc/<pid>/smaps_rollup) of the host and every process below it (web,
-// network and sandbox processes), once both start pages have loaded; for the product executable,
-// a settle time after its login window is mapped, since it offers no way to ask its pages.
+// The two run in turn (program, floor, program, floor, ...), each with fresh XDG folders, after
+// one uncounted warm-up run of each. Both are started by WebKitWebDriver through a launcher that
+// notes the wall-clock time and then execs them (the start point).
+// End point, the same for both: the first window's page has ended its load event, holds what a
+// person waits for (the program: the login form with its submit button; the floor: its title) and
+// has run the next animation frame. Each page marks that moment itself (User Timing), so the
+// benchmark reads it afterwards and its own polling never enters the figure.
+// Memory: a few seconds after the end point, over the host and every process below it, each
+// resident page counted once (startup/tree_memory.mjs). Summed PSS is printed beside it.
+// The program's service answers: devservice runs here on its fixed ports, so run this in a
+// private network namespace with loopback up and a default route over it (startup_memory.sh
+// makes one).
 //
-// usage: node bench/startup_memory.mjs --twin BIN [--product BIN] [--runs N] [--settle SECONDS]
+// usage: node bench/startup_memory.mjs --program BIN --floor BIN --stamp BIN [--pairs N] [--settle S]
 import { parseArgs } from 'node:util';
 import { availableParallelism, loadavg } from 'node:os';
+import { writeFileSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startDisplay } from '../e2e/lib/display.mjs';
-import { App, makeUserDirs } from '../e2e/lib/app.mjs';
-import { startGroup, stopGroup, waitFor } from '../e2e/lib/processes.mjs';
-import { windowsByTitle } from '../e2e/lib/x11.mjs';
-import { findHost, memoryOfTree, processStartEpochMs } from '../e2e/lib/proc.mjs';
+import { ARTIFACTS, makeUserDirs } from '../e2e/lib/app.mjs';
+import { DevService } from '../e2e/lib/devservice.mjs';
+import { startDriver, Session } from '../e2e/lib/webdriver.mjs';
+import { waitFor } from '../e2e/lib/processes.mjs';
+import { descendants, findHost, groupMembers } from '../e2e/lib/proc.mjs';
+import { treeMemory } from './startup/tree_memory.mjs';
 
 const { values: options } = parseArgs({
   options: {
-    twin: { type: 'string' },
-    product: { type: 'string' },
-    runs: { type: 'string', default: '5' },
+    program: { type: 'string' },
+    floor: { type: 'string' },
+    stamp: { type: 'string' },
+    pairs: { type: 'string', default: '12' },
     settle: { type: 'string', default: '3' },
   },
 });
-if (!options.twin) {
-  console.error('usage: startup_memory.mjs --twin BIN [--product BIN] [--runs N] [--settle SECONDS]');
+if (!options.program || !options.floor || !options.stamp) {
+  console.error('usage: startup_memory.mjs --program BIN --floor BIN --stamp BIN [--pairs N] [--settle SECONDS]');
   process.exit(2);
 }
-const RUNS = Math.max(1, Number(options.runs));
+const PAIRS = Math.max(1, Number(options.pairs));
 const SETTLE_MS = Number(options.settle) * 1000;
-const LOGIN_TITLE = 'Kestrova助手-登录';
 
-// --- runs ----------------------------------------------------------------------------------
+const KINDS = {
+  program: { binary: options.program, mark: 'login-form-drawn', selector: '.login_submit', path: '/login' },
+  floor: { binary: options.floor, mark: 'floor-drawn', selector: '#title', path: '/main' },
+};
 
-const NAVIGATION = `
-  const n = performance.getEntriesByType('navigation')[0];
-  return { origin: performance.timeOrigin, responseEnd: n.responseEnd,
-           domContentLoaded: n.domContentLoadedEventEnd, loadEnd: n.loadEventEnd };`;
+// Waits in the page (no polling from here) for the page's own mark and the element.
+const DRAWN = `
+  const [mark, selector, done] = arguments;
+  const report = () => {
+    const entry = performance.getEntriesByName(mark, 'mark')[0];
+    if (!entry || !document.querySelector(selector)) return false;
+    const nav = performance.getEntriesByType('navigation')[0];
+    done({ origin: performance.timeOrigin, drawn: entry.startTime, loadEnd: nav ? nav.loadEventEnd : 0,
+           path: location.pathname });
+    return true;
+  };
+  if (!report()) {
+    const observer = new PerformanceObserver(() => { if (report()) observer.disconnect(); });
+    observer.observe({ entryTypes: ['mark'] });
+  }`;
 
-async function twinRun(display, index) {
-  const userDirs = makeUserDirs(`bench-${index}`);
-  const app = await App.start({ display, userDirs, name: `bench-${index}`, binary: options.twin });
+const NULL_AUDIO = 'pulsesink:NONE,alsasink:NONE,jackaudiosink:NONE,osssink:NONE,oss4sink:NONE';
+
+async function oneRun(display, kind, index) {
+  const { binary, mark, selector, path } = KINDS[kind];
+  const name = `bench-${kind}-${index}`;
+  const userDirs = makeUserDirs(name);
+  const stampFile = join(userDirs.root, 'exec-stamp');
+  const env = { ...display.env, ...userDirs.env, GST_PLUGIN_FEATURE_RANK: NULL_AUDIO, NO_AT_BRIDGE: '1',
+    KESTROVA_BENCH_STAMP: stampFile };
+  const driver = await startDriver({ env, logPath: join(ARTIFACTS, `${name}.driver.log`) });
+  let session;
   try {
-    const hostPid = findHost(app.driver.driver.pid, options.twin);
-    if (!hostPid) throw new Error('host process not found below WebKitWebDriver');
-    const started = processStartEpochMs(hostPid);
-    const nav = await waitFor('the login page to finish its load event', async () => {
-      const value = await app.execute('login', NAVIGATION);
-      return value.loadEnd > 0 ? value : false;
-    });
-    await app.execute('small', 'return document.readyState');
+    session = await Session.create(driver.url, { binary: options.stamp, args: [binary] });
+    const seen = await session.executeAsync(DRAWN, [mark, selector], 60000);
+    if (seen.path !== path) throw new Error(`${kind}: the first window shows ${seen.path}, not ${path}`);
+    const startedMs = Number(readFileSync(stampFile, 'utf8')) / 1000;
+    const hostPid = findHost(driver.driver.pid, binary);
+    if (!hostPid) throw new Error(`${kind}: its process was not found below WebKitWebDriver`);
+    const drawnAt = seen.origin + seen.drawn;
+    // The settle time counts from the end point, not from when this learnt of it.
+    await sleep(Math.max(0, drawnAt + SETTLE_MS - Date.now()));
     return {
-      navigationStartMs: nav.origin - started,
-      domContentLoadedMs: nav.origin + nav.domContentLoaded - started,
-      loadFinishedMs: nav.origin + nav.loadEnd - started,
-      memory: memoryOfTree(hostPid),
+      startupMs: drawnAt - startedMs,
+      navigationMs: seen.origin - startedMs,
+      loadEndMs: seen.origin + seen.loadEnd - startedMs,
+      memory: treeMemory(descendants(hostPid)),
     };
   } finally {
-    await app.stop();
+    if (session) await session.delete().catch(() => undefined);
+    const driverPid = driver.driver.pid;
+    // WebKit's network process writes web storage out before it ends: let the tree end by itself.
+    await waitFor('the run\'s processes to end', () => groupMembers(driverPid).every((pid) => pid === driverPid),
+      { timeoutMs: 10000, intervalMs: 50 }).catch(() => undefined);
+    await driver.stop();
     userDirs.remove();
   }
 }
 
-async function productRun(display) {
-  const userDirs = makeUserDirs('bench-product');
-  const env = { ...display.env, ...userDirs.env, NO_AT_BRIDGE: '1',
-    GST_PLUGIN_FEATURE_RANK: 'pulsesink:NONE,alsasink:NONE,jackaudiosink:NONE,osssink:NONE,oss4sink:NONE' };
-  const started = Date.now();
-  const host = startGroup(options.product, [], { env });
-  try {
-    await waitFor('the product\'s login window to be mapped', async () => {
-      if (host.exitCode !== null) throw new Error(`the product ended with status ${host.exitCode}`);
-      return (await windowsByTitle(display.env, LOGIN_TITLE)).some((w) => w.viewable);
-    }, { intervalMs: 20 });
-    const mappedMs = Date.now() - started;
-    await sleep(SETTLE_MS);
-    return { mappedMs, memory: memoryOfTree(host.pid) };
-  } finally {
-    await stopGroup(host);
-    userDirs.remove();
-  }
-}
-
-// --- report --------------------------------------------------------------------------------
+// --- figures -------------------------------------------------------------------------------
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -94,45 +112,63 @@ const median = (values) => {
 };
 const ms = (value) => `${Math.round(value)} ms`;
 const mb = (kb) => `${(kb / 1024).toFixed(1)} MB`;
+const ratio = (value) => `${value.toFixed(2)}x`;
+const load = () => loadavg().map((v) => v.toFixed(1)).join(' ');
 
-function memoryTable(title, rows) {
-  console.log(`\n${title}`);
-  console.log('  process                       pid        RSS        PSS');
-  const byName = new Map();
-  for (const row of rows) {
-    console.log(`  ${row.name.padEnd(24)} ${String(row.pid).padStart(8)} ${mb(row.rssKb).padStart(10)} ${mb(row.pssKb).padStart(10)}`);
-    const sum = byName.get(row.name) ?? { rssKb: 0, pssKb: 0 };
-    sum.rssKb += row.rssKb;
-    sum.pssKb += row.pssKb;
-    byName.set(row.name, sum);
-  }
-  const total = rows.reduce((acc, row) => ({ rssKb: acc.rssKb + row.rssKb, pssKb: acc.pssKb + row.pssKb }),
-    { rssKb: 0, pssKb: 0 });
-  console.log(`  ${'total'.padEnd(24)} ${''.padStart(8)} ${mb(total.rssKb).padStart(10)} ${mb(total.pssKb).padStart(10)}`);
-  console.log('  (RSS counts shared pages in every process; PSS splits them, so the PSS total is the footprint)');
+function ratioLine(what, pairs, key) {
+  const ratios = pairs.map(([p, f]) => key(p) / key(f));
+  return `${what}: ${ratio(median(ratios))} the floor (median of ${ratios.length} per-pair ratios; `
+    + `min ${ratio(Math.min(...ratios))}, max ${ratio(Math.max(...ratios))})`;
 }
 
-const display = await startDisplay();
-console.log(`Machine: ${availableParallelism()} cores, load average ${loadavg().map((v) => v.toFixed(1)).join(' ')} `
-  + '(a busy machine stretches start-up times)');
-try {
-  const runs = [];
-  for (let i = 0; i < RUNS; i++) runs.push(await twinRun(display, i));
-  console.log(`\nStart-up of the WebDriver twin, fresh data folder, ${RUNS} run(s), from process start:`);
-  console.log('  step                                  min     median        max');
-  for (const [label, key] of [['page navigation starts', 'navigationStartMs'],
-    ['DOMContentLoaded ends', 'domContentLoadedMs'], ['login page load-finished', 'loadFinishedMs']]) {
-    const values = runs.map((run) => run[key]);
-    console.log(`  ${label.padEnd(32)} ${ms(Math.min(...values)).padStart(9)} ${ms(median(values)).padStart(10)} ${ms(Math.max(...values)).padStart(10)}`);
+function breakdown(title, memory) {
+  console.log(`\n${title}`);
+  console.log('  process                       pid   counted once      PSS        RSS');
+  for (const p of memory.processes) {
+    console.log(`  ${p.name.padEnd(24)} ${String(p.pid).padStart(8)} ${mb(p.shareKb).padStart(14)} `
+      + `${mb(p.pssKb).padStart(10)} ${mb(p.rssKb).padStart(10)}`);
   }
-  console.log('  (process start is read to one clock tick, 10 ms)');
-  memoryTable('Memory of the WebDriver twin with its two start windows loaded (last run):', runs.at(-1).memory);
+  console.log(`  ${'total'.padEnd(24)} ${''.padStart(8)} ${mb(memory.uniqueKb).padStart(14)} `
+    + `${mb(memory.pssKb).padStart(10)} ${mb(memory.rssKb).padStart(10)}`);
+}
 
-  if (options.product) {
-    const product = await productRun(display);
-    console.log(`\nProduct executable: login window mapped ${ms(product.mappedMs)} after spawn (polled every 20 ms)`);
-    memoryTable(`Memory of the product executable, ${SETTLE_MS / 1000} s after its login window was mapped:`, product.memory);
+// --- the runs --------------------------------------------------------------------------------
+
+const loadAtStart = load();
+const display = await startDisplay({ logPath: join(ARTIFACTS, 'bench-display.log') });
+const service = await DevService.start({ name: 'bench-devservice' });
+const pairs = [];
+try {
+  console.log(`Machine: ${availableParallelism()} cores, load average ${loadAtStart} (1, 5, 15 min) at the start`);
+  for (const kind of ['program', 'floor']) await oneRun(display, kind, 'warm-up');
+  console.log('\npair   program    floor   ratio    (exec to the first window drawn)');
+  for (let i = 0; i < PAIRS; i++) {
+    const program = await oneRun(display, 'program', i);
+    const floor = await oneRun(display, 'floor', i);
+    pairs.push([program, floor]);
+    console.log(`${String(i + 1).padStart(4)} ${ms(program.startupMs).padStart(9)} ${ms(floor.startupMs).padStart(8)} `
+      + `${ratio(program.startupMs / floor.startupMs).padStart(7)}    load ${load()}`);
   }
 } finally {
+  await service.stop();
   await display.stop();
 }
+
+const programs = pairs.map(([p]) => p);
+const floors = pairs.map(([, f]) => f);
+console.log(`\nMedians, program / floor, from exec:`);
+for (const [what, key] of [['page navigation starts', 'navigationMs'], ['load event ends', 'loadEndMs'],
+  ['first window drawn', 'startupMs']]) {
+  console.log(`  ${what.padEnd(24)} ${ms(median(programs.map((r) => r[key]))).padStart(9)} `
+    + `${ms(median(floors.map((r) => r[key]))).padStart(9)}`);
+}
+console.log(`  memory, each page once  ${mb(median(programs.map((r) => r.memory.uniqueKb))).padStart(9)} `
+  + `${mb(median(floors.map((r) => r.memory.uniqueKb))).padStart(9)}`);
+console.log(`  memory, summed PSS      ${mb(median(programs.map((r) => r.memory.pssKb))).padStart(9)} `
+  + `${mb(median(floors.map((r) => r.memory.pssKb))).padStart(9)}`);
+breakdown(`Program, last pair (${SETTLE_MS / 1000} s after its end point):`, programs.at(-1).memory);
+breakdown(`Floor, last pair (${SETTLE_MS / 1000} s after its end point):`, floors.at(-1).memory);
+console.log(`\nLoad average ${load()} at the end.`);
+console.log(ratioLine('Start-up', pairs, (r) => r.startupMs));
+console.log(ratioLine('Memory', pairs, (r) => r.memory.uniqueKb));
+writeFileSync(join(ARTIFACTS, 'startup_memory.json'), JSON.stringify({ pairs }, null, 1));

@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
-# Start-up time (process start to the login page's load-finished) and resident memory (RSS, PSS)
-# of the host with its two start windows, under a private Xvfb with a fresh data folder.
-# Not part of the test run.
-#   bench/startup_memory.sh [BUILD] [RUNS]      (BUILD defaults to ./build, RUNS to 5)
-# Needs: Xvfb, openbox, xcompmgr, WebKitWebDriver, xdotool, x11-utils, node.
+# Start-up and memory of the program (its WebDriver twin) against the floor, a bare two-window
+# GTK/WebKitGTK program: interleaved runs, median of per-pair ratios (startup_memory.mjs says how).
+# Runs itself in a private network namespace (loopback up, default route over it), where
+# devservice answers on its fixed ports and the web view counts itself online. Not part of the
+# test run; a timing figure, not a test.
+#   bench/startup_memory.sh [BUILD] [PAIRS]      (BUILD defaults to ./build, PAIRS to 12)
+# Needs: root (physical page numbers for the memory count, the namespace), Xvfb, openbox,
+# xcompmgr, WebKitWebDriver, dbus, iproute2, node, openssl.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${1:-$ROOT/build}"
-RUNS="${2:-5}"
-TWIN="$BUILD/host/kestrova-assistant-webdriver"
-PRODUCT="$BUILD/host/kestrova-assistant"
-[ -x "$TWIN" ] || { echo "missing $TWIN (build with -DKESTROVA_WEBDRIVER=ON)" >&2; exit 1; }
-args=(--twin "$TWIN" --runs "$RUNS")
-[ -x "$PRODUCT" ] && args+=(--product "$PRODUCT")
+BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
+PAIRS="${2:-12}"
+PROGRAM="$BUILD/host/kestrova-assistant-webdriver"
+FLOOR="$BUILD/bench/startup/kestrova_floor"
+STAMP="$BUILD/bench/startup/kestrova_exec_stamp"
+for f in "$PROGRAM" "$FLOOR" "$STAMP"; do
+  [ -x "$f" ] || { echo "missing $f (./kestrova build, with -DKESTROVA_WEBDRIVER=ON)" >&2; exit 1; }
+done
+[ "$(id -u)" -eq 0 ] || { echo "run as root: the memory count reads physical page numbers" >&2; exit 1; }
+if [ "${KESTROVA_BENCH_NETNS:-}" != 1 ]; then
+  export KESTROVA_BENCH_NETNS=1
+  exec unshare --net -- bash -c 'ip link set lo up && ip route add default dev lo && exec "$@"' \
+    netns "$0" "$BUILD" "$PAIRS"
+fi
+[ -f "$BUILD/devservice-ca/ca.pem" ] || bash "$ROOT/devservice/gen-certs.sh" "$BUILD/devservice-ca"
+export KESTROVA_DEVSERVICE_CERTS="$BUILD/devservice-ca"
 export KESTROVA_E2E_ARTIFACTS="${KESTROVA_E2E_ARTIFACTS:-$(mktemp -d)}"
-exec node "$ROOT/bench/startup_memory.mjs" "${args[@]}"
+echo "Logs: $KESTROVA_E2E_ARTIFACTS"
+# One session bus for every run, as on a desktop (else each run would autolaunch its own).
+exec dbus-run-session -- node "$ROOT/bench/startup_memory.mjs" --program "$PROGRAM" --floor "$FLOOR" --stamp "$STAMP" --pairs "$PAIRS"

@@ -15,3 +15,9 @@ interface ImportMetaEnv {
 interface ImportMeta {
   readonly env: ImportMetaEnv;
 }
+
+/** The address of the login page's prepared antd stylesheet; null outside a build (vite.config.ts). */
+declare module "virtual:login-kit-styles" {
+  const address: string | null;
+  export default address;
+}

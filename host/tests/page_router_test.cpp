@@ -161,6 +161,26 @@ TEST_F(PageRouterTest, AnswersEachOperationOnce) {
   }
 }
 
+TEST_F(PageRouterTest, DrawnReportsReachTheHostFromAnyPage) {
+  int drawn = 0;
+  PageRouterDeps deps;
+  deps.config = &config;
+  deps.app = &app;
+  deps.sink = &sink;
+  deps.page_drawn = [&drawn] { ++drawn; };
+  PageRouter with_listener(std::move(deps));
+  for (const PageRef& page : {login_page, small_page}) {
+    ReplyProbe probe;
+    with_listener.handle(page, R"({"op":"app.drawn"})", probe.reply());
+    EXPECT_TRUE(probe.ok);
+    EXPECT_EQ(probe.value, nullptr);
+  }
+  EXPECT_EQ(drawn, 2);
+  // Without a listener the report is simply answered.
+  const ReplyProbe probe = call(login_page, R"({"op":"app.drawn"})");
+  EXPECT_TRUE(probe.ok);
+}
+
 TEST_F(PageRouterTest, ArchitectureIsTheMachinesName) {
   const ReplyProbe probe = call(login_page, R"({"op":"os.arch"})");
   ASSERT_TRUE(probe.ok);

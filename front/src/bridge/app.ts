@@ -14,6 +14,14 @@ export function appName(): Promise<string> {
   return call<string>("app.name");
 }
 
+/**
+ * Tells the host that this page is on screen. The host holds back the pages of hidden start
+ * windows until then, so that they do not slow the page a person is waiting for.
+ */
+export async function reportDrawn(): Promise<void> {
+  await call("app.drawn");
+}
+
 export function osArch(): Promise<string> {
   return call<string>("os.arch");
 }

@@ -13,7 +13,7 @@ export {
   WindowHandle,
 } from "./window";
 export type { CreationOutcome } from "./window";
-export { appName, appVersion, exit, invoke, openExternal, osArch, osPlatform } from "./app";
+export { appName, appVersion, exit, invoke, openExternal, osArch, osPlatform, reportDrawn } from "./app";
 export { httpRequest } from "./http";
 export { connectWebSocket } from "./websocket";
 export { DRAG_REGION_ATTRIBUTE, dragRegion } from "./dragRegion";

@@ -2,11 +2,13 @@ import { lazy } from "react";
 import type { RouteObject } from "react-router-dom";
 import Floating from "@/pages/Floating";
 import Upgrade from "@/pages/Upgrade";
+import { loadLoginKitStyles } from "./loginKitStyles";
 import { withSuspense } from "./withSuspense";
 
 // Pages of the main window and the login page are split off and fetched on first use; the two
 // small windows' pages ship with the entry script so those windows need nothing more.
-const Login = lazy(() => import("@/pages/Login"));
+// The login page's kit styles are prepared at build time, so its first drawing generates none.
+const Login = lazy(() => Promise.all([import("@/pages/Login"), loadLoginKitStyles()]).then(([page]) => page));
 const Layout = lazy(() => import("@/pages/Layout"));
 const PendingProcessing = lazy(() => import("@/pages/PendingProcessing"));
 const CheckIn = lazy(() => import("@/pages/CheckIn"));

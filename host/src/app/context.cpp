@@ -31,7 +31,8 @@ WindowDefinition login_window() {
   return w;
 }
 
-// The floating badge: hidden at start, but its page (and its real-time client) runs from the start.
+// The floating badge: hidden at start; its page (and its real-time client) starts with the login
+// form drawn (HostConfig::hidden_pages_wait).
 WindowDefinition small_window() {
   WindowDefinition w;
   w.label = "small";
@@ -81,6 +82,10 @@ HostConfig build_context() {
   config.modules = {"application", "event", "window", "os", "http", "process", "shell", "notification"};
   config.default_window_icon =
       RgbaImage{default_window_icon_size, default_window_icon_size, default_window_icon_rgba()};
+  // "small" exists from the start, but its page (and its real-time client) starts once the login
+  // form is on screen: loading both at once slows the page a person waits for. A login takes far
+  // longer than the wait, so the badge is running long before anyone can log in.
+  config.hidden_pages_wait = std::chrono::seconds(5);
   return config;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Everything the shell is given at start: built into the executable, nothing read from disk.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -43,6 +44,10 @@ struct HostConfig {
   std::vector<std::string> modules;
   RgbaImage default_window_icon;
   AssetLookup assets;
+  // Start windows defined hidden load their pages once a page reports that it is drawn
+  // ("app.drawn"), or after this long at the latest (shell/window/held_pages.h). Zero: every start
+  // window loads its page at once.
+  std::chrono::milliseconds hidden_pages_wait{0};
 };
 
 }  // namespace kestrova

@@ -12,6 +12,7 @@ import {
   getWindow,
   invoke,
   openExternal,
+  reportDrawn,
 } from "@/bridge";
 import type { WindowOptions } from "@/bridge";
 import SmsCodeButton from "@/components/SmsCodeButton";
@@ -19,6 +20,7 @@ import { config } from "@/config";
 import { useNetwork } from "@/hooks/network";
 import { useUpgradeCheck } from "@/hooks/useUpgradeCheck";
 import { settingStore } from "@/store/setting";
+import { afterLoadAndFrame } from "@/utils/firstFrame";
 import { setStorage } from "@/utils/storage";
 import { LockIcon, UserIcon } from "./icons";
 import closeImage from "./images/close.svg";
@@ -28,6 +30,8 @@ import "./index.css";
 
 const NETWORK_LOST_TEXT = "网络不可用,请检查你的网络设置";
 const NETWORK_LOST_SECONDS = 10;
+/** User Timing mark set once the login form is on screen (the start-up benchmark's end point). */
+export const LOGIN_DRAWN_MARK = "login-form-drawn";
 
 /** The main window that a successful login opens. */
 const LAYOUT_WINDOW_OPTIONS: WindowOptions = {
@@ -66,6 +70,16 @@ export default function Login() {
 
   useEffect(() => {
     appVersion().then(setVersion, () => undefined);
+  }, []);
+
+  // Once the form is on screen the host starts the floating window's page, held back until now.
+  useEffect(() => {
+    afterLoadAndFrame()
+      .then(() => {
+        performance.mark(LOGIN_DRAWN_MARK);
+        return reportDrawn();
+      })
+      .catch(() => undefined);
   }, []);
 
   const onOpen = useCallback(() => setOnline(true), []);

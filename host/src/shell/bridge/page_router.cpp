@@ -184,9 +184,13 @@ std::optional<std::string_view> context_module_name(std::string_view module) {
   return std::nullopt;
 }
 
-void route_app(const HostConfig& config, const Call& call, std::string_view name) {
+void route_app(const PageRouterDeps& deps, const HostConfig& config, const Call& call, std::string_view name) {
   if (name == "version") return call.reply.ok(config.package.version);
   if (name == "name") return call.reply.ok(config.package.product_name);
+  if (name == "drawn") {
+    if (deps.page_drawn) deps.page_drawn();
+    return call.reply.ok(nullptr);
+  }
   throw CallError("unknown operation: " + call.op);
 }
 
@@ -341,7 +345,7 @@ std::optional<int> route(const PageRouterDeps& deps, EventBus& events, const Cal
     }
   }
   if (module == "app") {
-    route_app(config, call, name);
+    route_app(deps, config, call, name);
   } else if (module == "event") {
     route_event(events, call, name);
   } else if (module == "window") {

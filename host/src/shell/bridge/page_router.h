@@ -34,6 +34,7 @@ struct PageRouterDeps {
   HttpRequestHandler http;  // empty: the HTTP module is not offered
   std::vector<Plugin*> plugins;
   OpenExternalHandler open_external;  // empty: the platform's default handler
+  std::function<void()> page_drawn;   // a page is on screen ("app.drawn"); may be empty
 };
 
 class PageRouter {

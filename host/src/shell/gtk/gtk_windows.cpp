@@ -104,7 +104,22 @@ std::expected<WindowEntry*, std::string> GtkWindows::get(std::string_view label)
   return std::unexpected("window not found: " + std::string(label));
 }
 
-WindowResult GtkWindows::create(const WindowDefinition& definition) {
+WindowResult GtkWindows::create(const WindowDefinition& definition) { return make_window(definition, true); }
+
+WindowResult GtkWindows::create_holding_page(const WindowDefinition& definition) {
+  return make_window(definition, false);
+}
+
+WindowResult GtkWindows::load_page(std::string_view label) {
+  auto entry = get(label);
+  if (!entry) return std::unexpected(entry.error());
+  if (auto url = std::exchange((*entry)->held_url, std::nullopt)) {
+    webkit_web_view_load_uri((*entry)->view, page_address(*url).c_str());
+  }
+  return {};
+}
+
+WindowResult GtkWindows::make_window(const WindowDefinition& definition, bool load_now) {
   if (definition.label.empty()) return std::unexpected(std::string("a window needs a label"));
   if (find(definition.label)) {
     return std::unexpected("a window with the label \"" + definition.label + "\" already exists");
@@ -130,7 +145,11 @@ WindowResult GtkWindows::create(const WindowDefinition& definition) {
 
   gtk_widget_realize(created.window);  // a hidden window has its native window, position and size too
   set_icon(created.window, icon_.get());
-  webkit_web_view_load_uri(created.view, page_address(definition.url).c_str());
+  if (load_now) {
+    webkit_web_view_load_uri(created.view, page_address(definition.url).c_str());
+  } else {
+    created.held_url = definition.url;
+  }
   show_as_defined(definition, created.window);
   return {};
 }
@@ -146,6 +165,8 @@ std::vector<std::string> GtkWindows::labels() const {
 WindowResult GtkWindows::show(std::string_view label) {
   auto entry = get(label);
   if (!entry) return std::unexpected(entry.error());
+  // Shown, a window's page is what a person waits for: it waits no longer.
+  if (auto loaded = load_page(label); !loaded) return loaded;
   gtk_widget_show((*entry)->window);
   return {};
 }

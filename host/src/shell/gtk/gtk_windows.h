@@ -42,6 +42,10 @@ class GtkWindows final : public Windows {
   void set_events(WindowEvents events);
 
   WindowResult create(const WindowDefinition& definition) override;
+  // Creates the window as create() does, but its page waits for load_page().
+  WindowResult create_holding_page(const WindowDefinition& definition);
+  // Loads the page a window created by create_holding_page() waits for; nothing otherwise.
+  WindowResult load_page(std::string_view label);
   [[nodiscard]] bool exists(std::string_view label) const override;
   [[nodiscard]] std::vector<std::string> labels() const override;
 
@@ -78,6 +82,7 @@ class GtkWindows final : public Windows {
   void destroyed(WindowEntry& entry);
 
  private:
+  WindowResult make_window(const WindowDefinition& definition, bool load_now);
   [[nodiscard]] WindowEntry* find(std::string_view label) const;
   [[nodiscard]] std::expected<WindowEntry*, std::string> get(std::string_view label) const;
   void report_page_gone(PageId page);

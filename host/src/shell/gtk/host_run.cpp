@@ -18,6 +18,7 @@
 #include "shell/net/build_trust.h"
 #include "shell/net/http_module.h"
 #include "shell/net/transfer.h"
+#include "shell/window/held_pages.h"
 
 namespace kestrova {
 namespace {
@@ -40,6 +41,7 @@ struct RunningShell {
   std::unique_ptr<gtk::TrayIcon> tray;
   std::unique_ptr<HttpModule> http;
   std::unique_ptr<PageRouter> router;
+  std::unique_ptr<HeldPages> held_pages;
 
   explicit RunningShell(HostConfig c) : config(std::move(c)) {}
   RunningShell(const RunningShell&) = delete;
@@ -89,6 +91,10 @@ std::expected<void, std::string> HostBuilder::run(HostConfig config) {
       http->request(args, std::move(reply));
     };
   }
+  shell->held_pages = std::make_unique<HeldPages>(
+      [windows = shell->windows.get()](const std::string& label) { return windows->load_page(label); },
+      gtk::run_after);
+  deps.page_drawn = [held = shell->held_pages.get()] { held->release(); };
   for (auto& plugin : plugins_) {
     plugin->attach(*shell->sink);
     deps.plugins.push_back(plugin.get());
@@ -107,13 +113,19 @@ std::expected<void, std::string> HostBuilder::run(HostConfig config) {
           },
   });
 
-  if (tray_) shell->tray = std::make_unique<gtk::TrayIcon>(*tray_, cfg.tray.icon, *shell->app, tray_handler_);
-
+  const bool hold_hidden_pages = cfg.hidden_pages_wait.count() > 0;
   for (const auto& definition : cfg.windows) {
-    if (auto created = shell->windows->create(definition); !created) {
+    const bool hold = hold_hidden_pages && !definition.visible;
+    auto created = hold ? shell->windows->create_holding_page(definition) : shell->windows->create(definition);
+    if (!created) {
       return std::unexpected("cannot create the window \"" + definition.label + "\": " + created.error());
     }
+    if (hold) shell->held_pages->hold(definition.label);
   }
+  shell->held_pages->start(cfg.hidden_pages_wait);
+
+  // After the windows: their pages start loading in their own processes meanwhile.
+  if (tray_) shell->tray = std::make_unique<gtk::TrayIcon>(*tray_, cfg.tray.icon, *shell->app, tray_handler_);
 
   gtk_main();
   return {};

@@ -17,6 +17,17 @@ std::expected<void, std::string> open_display() {
   return std::unexpected("cannot open display: " + std::string(name ? name : ""));
 }
 
+void run_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  auto* boxed = new std::function<void()>(std::move(task));
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 void install_main_thread_poster() {
   mark_main_thread();
   set_main_thread_poster([](MainThreadTask task) {

@@ -22,6 +22,7 @@ struct WindowEntry {
   GtkWidget* window = nullptr;    // the toplevel; GTK owns it until it is destroyed
   WebKitWebView* view = nullptr;  // child of `window`
   PageId page = 0;                // the page the view runs now; 0 before the first commit
+  std::optional<std::string> held_url;  // the page it waits to load (GtkWindows::load_page)
   bool minimized = false;
   std::optional<PhysicalPosition> last_position;  // last reported by the move event
   Owned<GdkEvent, gdk_event_free> last_press;     // the last primary-button press on the view
