@@ -74,6 +74,9 @@ async function waitForCards(predicate, what) {
 async function showTab(name) {
   await chooseTab(app, 'layout', name);
   await waitFor(`the tab "${name}"`, async () => (await tabs(app, 'layout')).active === name, { timeoutMs: 5000 });
+  // The pane slides in; a click during the slide may miss the card it aims at.
+  await waitFor(`the tab "${name}" in place`, () => app.execute('layout', `const pane = document.querySelector('.semi-tabs-pane-active');
+    return pane !== null && pane.getAnimations({ subtree: true }).length === 0;`), { timeoutMs: 10000 });
 }
 
 /** The rectangle of an element in the page (CSS pixels, the window's own coordinates). */
@@ -217,18 +220,28 @@ describe('pending room events', { timeout: 300000 }, () => {
       assert.ok(inside({ ...card }), `card ${JSON.stringify(card)} inside the window`);
       assert.deepEqual([Math.round(card.width), Math.round(card.height)], [257, 118]);
     }
-    const [, picture] = await snapshot(display.env, 'pending-three-cards', TITLES.layout);
     const expected = [
       { bar: [0x02, 0xa8, 0x70], tint: [230, 246, 241] }, // guest needs: rgba(0,168,112,0.1) over white
       { bar: [0x62, 0x36, 0xfc], tint: [244, 241, 255] }, // late check-out: rgba(98,54,255,0.07)
       { bar: [0xf8, 0x66, 0x01], tint: [255, 246, 240] }, // check-out: rgba(250,100,0,0.06)
     ];
-    for (const [i, card] of geometry.entries()) {
-      const bar = await pixel(picture, card.barX, card.y + card.height / 2);
-      assert.ok(near(bar, expected[i].bar), `card ${i} bar ${bar} ≈ ${expected[i].bar}`);
-      // A spot right of the time, above the buttons: only the card's background.
-      const tint = await pixel(picture, card.x + card.width - 4, card.y + card.height - 6);
-      assert.ok(near(tint, expected[i].tint, 4), `card ${i} background ${tint} ≈ ${expected[i].tint}`);
+    // The web view paints a while after the cards are built: the window is looked at until
+    // every bar and background shows in its colour.
+    let seen;
+    try {
+      await waitFor('the cards in their colours on the screen', async () => {
+        const [, picture] = await snapshot(display.env, 'pending-three-cards', TITLES.layout);
+        seen = [];
+        for (const card of geometry) {
+          // The bar's middle, and a spot right of the time above the buttons: only the background.
+          seen.push({ bar: await pixel(picture, card.barX, card.y + card.height / 2),
+                      tint: await pixel(picture, card.x + card.width - 4, card.y + card.height - 6) });
+        }
+        return seen.every((c, i) => near(c.bar, expected[i].bar) && near(c.tint, expected[i].tint, 4));
+      }, { timeoutMs: 15000, intervalMs: 500 });
+    } catch (error) {
+      error.message += ` (colours seen: ${JSON.stringify(seen)}, expected: ${JSON.stringify(expected)})`;
+      throw error;
     }
 
     await showTab('客需服务');
