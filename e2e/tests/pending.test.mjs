@@ -74,6 +74,9 @@ async function waitForCards(predicate, what) {
 async function showTab(name) {
   await chooseTab(app, 'layout', name);
   await waitFor(`the tab "${name}"`, async () => (await tabs(app, 'layout')).active === name, { timeoutMs: 5000 });
+  // The pane slides in; a click during the slide may miss the card it aims at.
+  await waitFor(`the tab "${name}" in place`, () => app.execute('layout', `const pane = document.querySelector('.semi-tabs-pane-active');
+    return pane !== null && pane.getAnimations({ subtree: true }).length === 0;`), { timeoutMs: 10000 });
 }
 
 /** The rectangle of an element in the page (CSS pixels, the window's own coordinates). */
@@ -140,6 +143,19 @@ async function waitForDialog(open = true) {
   }
 }
 
+/** The count on the floating window's "待处理" tab; null without a bubble. */
+function floatingCount() {
+  return app.execute('small', `const count = document.querySelector('.tab[data-tab="kf"] .semi-badge-count');
+    return count ? count.textContent : null;`);
+}
+
+/** Whether the menu entry "待处理" carries its red dot. */
+function menuDot() {
+  return app.execute('layout', `const item = [...document.querySelectorAll('.ant-menu-item')]
+      .find((node) => node.textContent.includes('待处理'));
+    return item ? item.querySelector('.semi-badge-dot') !== null : null;`);
+}
+
 /** Colour of the pixel at (x, y) of the window's screenshot. */
 async function pixel(picture, x, y) {
   return pixelAt(join(ARTIFACTS, picture), Math.round(x), Math.round(y));
@@ -170,7 +186,12 @@ describe('pending room events', { timeout: 300000 }, () => {
     assert.ok(inside(picture), `the picture ${JSON.stringify(picture)} lies inside the window`);
     assert.deepEqual([picture.width, picture.height], [370, 199]);
     assert.ok(Object.values(await tabDots()).every((dot) => !dot), 'no tab has a dot');
-    await snapshot(display.env, 'pending-empty', TITLES.layout);
+    // As seen: the web view paints a while after the page is built, so the window is looked at
+    // until the picture shows (the magnifier's dark blue handle, at 259,151 of the picture).
+    await waitFor('the empty-state picture on the screen', async () => {
+      const [, shot] = await snapshot(display.env, 'pending-empty', TITLES.layout);
+      return near(await pixel(shot, picture.x + 259, picture.y + 151), [0x25, 0x63, 0xeb], 12);
+    }, { timeoutMs: 15000, intervalMs: 500 });
   });
 
   test('pushed events show first in "全部待处理" and in their own tabs, in their colours, with the dots', async () => {
@@ -199,18 +220,28 @@ describe('pending room events', { timeout: 300000 }, () => {
       assert.ok(inside({ ...card }), `card ${JSON.stringify(card)} inside the window`);
       assert.deepEqual([Math.round(card.width), Math.round(card.height)], [257, 118]);
     }
-    const [, picture] = await snapshot(display.env, 'pending-three-cards', TITLES.layout);
     const expected = [
       { bar: [0x02, 0xa8, 0x70], tint: [230, 246, 241] }, // guest needs: rgba(0,168,112,0.1) over white
       { bar: [0x62, 0x36, 0xfc], tint: [244, 241, 255] }, // late check-out: rgba(98,54,255,0.07)
       { bar: [0xf8, 0x66, 0x01], tint: [255, 246, 240] }, // check-out: rgba(250,100,0,0.06)
     ];
-    for (const [i, card] of geometry.entries()) {
-      const bar = await pixel(picture, card.barX, card.y + card.height / 2);
-      assert.ok(near(bar, expected[i].bar), `card ${i} bar ${bar} ≈ ${expected[i].bar}`);
-      // A spot right of the time, above the buttons: only the card's background.
-      const tint = await pixel(picture, card.x + card.width - 4, card.y + card.height - 6);
-      assert.ok(near(tint, expected[i].tint, 4), `card ${i} background ${tint} ≈ ${expected[i].tint}`);
+    // The web view paints a while after the cards are built: the window is looked at until
+    // every bar and background shows in its colour.
+    let seen;
+    try {
+      await waitFor('the cards in their colours on the screen', async () => {
+        const [, picture] = await snapshot(display.env, 'pending-three-cards', TITLES.layout);
+        seen = [];
+        for (const card of geometry) {
+          // The bar's middle, and a spot right of the time above the buttons: only the background.
+          seen.push({ bar: await pixel(picture, card.barX, card.y + card.height / 2),
+                      tint: await pixel(picture, card.x + card.width - 4, card.y + card.height - 6) });
+        }
+        return seen.every((c, i) => near(c.bar, expected[i].bar) && near(c.tint, expected[i].tint, 4));
+      }, { timeoutMs: 15000, intervalMs: 500 });
+    } catch (error) {
+      error.message += ` (colours seen: ${JSON.stringify(seen)}, expected: ${JSON.stringify(expected)})`;
+      throw error;
     }
 
     await showTab('客需服务');
@@ -353,5 +384,31 @@ describe('pending room events', { timeout: 300000 }, () => {
     }, { timeoutMs: 30000 });
     assert.equal(reload[0].raw_query, `is_handle=0&store_id=${DEMO.storeId}`);
     await waitForCards((cards) => cards.length === 3, 'the cards after the reload');
+  });
+
+  test('"拒绝" in "全部待处理" marks every event read before the dialog opens; 取消 keeps the mark', async () => {
+    // The search field leaving the focus searches (reloading the count); let that happen first.
+    const before = await lastSeq();
+    const focused = await app.execute('layout', `const field = document.querySelector('.pending_search input');
+      if (document.activeElement !== field) return false;
+      field.blur();
+      return true;`);
+    if (focused) {
+      await waitFor('the search on leaving the field', async () => (await appRequests('/reception/eventList', before)).length > 0,
+        { timeoutMs: 10000 });
+    }
+    const tab = await waitForCards((cards) => cards.length === 3, 'three cards');
+    await waitFor('the badge to count the three pending events', async () => (await floatingCount()) === '3', { timeoutMs: 10000 });
+    assert.equal(await menuDot(), true);
+    const since = await lastSeq();
+    await click(app, 'layout', cardButton(tab.cards[0].id, '拒绝'));
+    await waitForDialog();
+    await waitFor('the badge and the menu dot to clear', async () =>
+      (await floatingCount()) === null && (await menuDot()) === false, { timeoutMs: 10000 });
+    await click(app, 'layout', dialogButton('取消'));
+    await waitForDialog(false);
+    assert.deepEqual(await appRequests('/reception/handleEvent', since), [], '取消 sends nothing');
+    assert.equal(await floatingCount(), null, 'the read mark stays');
+    assert.equal((await shownTab()).cards.length, 3, 'the events stay pending');
   });
 });

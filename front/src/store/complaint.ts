@@ -25,6 +25,10 @@ export class ComplaintStore {
   complainList: Complaint[] = [];
   /** Total count reported by the last load. */
   paging = 0;
+  /** The page and page size of the loaded rows (pushes stand in front of them), so that a pager
+   *  shows the page the list holds, also when a page opened later fails to reload it. */
+  loadedPage = 1;
+  loadedLimit: number | undefined = undefined;
   readonly _callVoice = new AlertPlayer();
   private readonly loads = new LatestLoad();
 
@@ -32,6 +36,8 @@ export class ComplaintStore {
     makeObservable(this, {
       complainList: observable.ref,
       paging: observable,
+      loadedPage: observable,
+      loadedLimit: observable,
       onNewMessage: action.bound,
     });
     if (currentWindowLabel() === "layout") {
@@ -71,6 +77,8 @@ export class ComplaintStore {
     const { data: rows, total } = envelope.data;
     this.paging = total;
     this.complainList = rows;
+    this.loadedPage = request.page;
+    this.loadedLimit = request.limit;
   });
 }
 

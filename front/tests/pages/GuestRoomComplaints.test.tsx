@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { Toast } from "@douyinfe/semi-ui";
 import { runInAction } from "mobx";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -260,6 +260,38 @@ describe("the complaints page", () => {
     fireEvent.click(within(document.querySelector(".pagination_bar") as HTMLElement).getByText("2"));
     await waitFor(() => expect(listCalls()).toHaveLength(5));
     expect(fields(listCalls()[4])).toEqual({ page: "2", limit: "10", store_id: "1001", room_code: "0501" });
+  });
+
+  it("reopened, its pager shows the page the store still holds until the reload replaces it", async () => {
+    let fail = false;
+    serve({
+      "GET /reception/complain/get_list": (call) =>
+        fail ? envelope(50010, "服务暂不可用") : { data: fields(call).page === "2" ? [complaint(11, 0)] : rows, total: 23 },
+    });
+    await openPage([complaint(1, 0)]);
+    const bar = () => document.querySelector(".pagination_bar") as HTMLElement;
+    const activePage = () => bar().querySelector(".semi-page-item-active")?.textContent;
+    fireEvent.click(within(bar()).getByText("2"));
+    await waitFor(() => expect(tableRows().map((r) => r[0])).toEqual(["0511"]));
+    expect(activePage()).toBe("2");
+    cleanup();
+
+    // Left and opened again while the service fails: the rows of page 2 stay, and so does its pager.
+    fail = true;
+    globalVar.pageRows = 30;
+    render(<GuestRoomComplaints />);
+    await waitFor(() => expect(listCalls()).toHaveLength(3));
+    await new Promise((r) => setTimeout(r, 30));
+    expect(tableRows().map((r) => r[0])).toEqual(["0511"]);
+    expect(activePage()).toBe("2");
+    expect(bar().textContent).toContain("每页条数：10");
+
+    // Once the service answers, the reload shows page 1 at the window's page size.
+    fail = false;
+    fireEvent.click(screen.getByText("重置"));
+    await waitFor(() => expect(activePage()).toBe("1"));
+    expect(fields(listCalls()[3])).toEqual({ page: "1", limit: "30", store_id: "1001" });
+    expect(bar().textContent).toContain("每页条数：30");
   });
 
   it("handles with the default reply (reply 0), closes, reloads page 1 unfiltered and says 处理成功", async () => {

@@ -69,6 +69,7 @@ it.each([
   expect(api.getComplainList).toHaveBeenCalledWith(request);
   expect(store.paging).toBe(42);
   expect(store.complainList.map((c) => c.id)).toEqual([5, 6]);
+  expect([store.loadedPage, store.loadedLimit]).toEqual([request.page, request.limit]);
 });
 
 it("a failed load rejects and keeps the list and the total", async () => {
@@ -77,8 +78,8 @@ it("a failed load rejects and keeps the list and the total", async () => {
   await store.loadComplainList();
   hub.emit("new_complain", { data: complaint(6) });
   api.getComplainList.mockRejectedValue("Error: 服务器错误");
-  await expect(store.loadComplainList()).rejects.toBe("Error: 服务器错误");
-  expect([store.paging, store.complainList.map((c) => c.id)]).toEqual([1, [6, 5]]);
+  await expect(store.loadComplainList({ page: 2 })).rejects.toBe("Error: 服务器错误");
+  expect([store.paging, store.complainList.map((c) => c.id), store.loadedPage]).toEqual([1, [6, 5], 1]);
 });
 
 it("of two loads under way the newer one wins, even when the older is answered last", async () => {

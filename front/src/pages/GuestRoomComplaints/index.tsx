@@ -79,7 +79,14 @@ function GuestRoomComplaints() {
     <div data-page="GuestRoomComplaints" className="complaint_main">
       <ComplaintFilter handSubmit={list.query} handReset={list.reset} />
       <PagedTable
-        list={{ ...list, rows: store.complainList, total: store.paging }}
+        // The rows live in the store and outlast the page: the pager shows the page they are.
+        list={{
+          ...list,
+          rows: store.complainList,
+          total: store.paging,
+          page: store.loadedPage,
+          pageSize: store.loadedLimit ?? list.pageSize,
+        }}
         columns={columns}
         rowKey="id"
         className="complaint_table"
