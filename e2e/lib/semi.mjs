@@ -169,6 +169,25 @@ export function tableHeader(app, label, scope = '') {
     .map((cell) => cell.textContent.trim());`, [scope]);
 }
 
+/** How far each header title of the page's first kit table sits from the middle of its cell, in
+ *  pixels as drawn (the text's own box against the cell's box): [{ title, off }]. */
+export function headerTitleOffsets(app, label, scope = '') {
+  return app.execute(label, `return [...document.querySelectorAll(arguments[0] + ' .semi-table-thead .semi-table-row-head')]
+    .filter((cell) => cell.textContent.trim() !== '')
+    .map((cell) => {
+      const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT, (n) => (n.textContent.trim() ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP));
+      const first = walker.nextNode();
+      let last = first;
+      for (let n = walker.nextNode(); n; n = walker.nextNode()) last = n;
+      const range = document.createRange();
+      range.setStart(first, 0);
+      range.setEnd(last, last.length);
+      const text = range.getBoundingClientRect();
+      const box = cell.getBoundingClientRect();
+      return { title: cell.textContent.trim(), off: Math.round((text.x + text.width / 2) - (box.x + box.width / 2)) };
+    });`, [scope]);
+}
+
 /** The text of the kit's empty table ("暂无数据"), or null when the table has rows. */
 export function emptyTableText(app, label) {
   return app.execute(label, `const node = document.querySelector('.semi-table-placeholder');

@@ -8,9 +8,9 @@ import { startDisplay } from '../lib/display.mjs';
 import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
 import { DevService } from '../lib/devservice.mjs';
 import { ServiceView } from '../lib/serviceView.mjs';
-import { waitFor } from '../lib/processes.mjs';
-import { DEMO, TITLES, click, element, gone, snapshot } from '../lib/pages.mjs';
-import { answerPopconfirm, tableRows, waitForToast } from '../lib/semi.mjs';
+import { run, waitFor } from '../lib/processes.mjs';
+import { DEMO, TITLES, click, element, gone, snapshot, viewableWindows } from '../lib/pages.mjs';
+import { animationsDone, answerPopconfirm, headerTitleOffsets, tableRows, waitForToast } from '../lib/semi.mjs';
 import { GREEN, PALE_GREY, YELLOW, colorsSeen, logIn, near, openFloor, openMenu, roomBox } from '../lib/layout.mjs';
 
 let display;
@@ -70,6 +70,16 @@ const fieldValue = (placeholder) => app.execute('layout',
   'return document.querySelector(`.notice_editor [placeholder="${arguments[0]}"]`).value;', [placeholder]);
 const editorTitle = () => app.execute('layout', 'return document.querySelector(".notice_editor .semi-modal-title")?.textContent ?? null;');
 
+/** A real mouse click through the X server at page point (x, y) of the main window. */
+async function clickPagePoint(x, y) {
+  const [win] = await viewableWindows(display.env, TITLES.layout);
+  await run('xdotool', ['mousemove', '--sync', String(win.x + x), String(win.y + y), 'click', '1'], { env: display.env });
+}
+
+/** Whether the editor's box is drawn (not closed nor fading out). */
+const editorShown = () => app.execute('layout', `const box = document.querySelector('.notice_editor .semi-modal-content');
+  return !!box && box.offsetWidth > 0 && !box.className.includes('animate-hide');`);
+
 async function save() {
   await click(app, 'layout', `${editor}//*[${has('semi-modal-footer')}]//button[normalize-space(.)="确定"]`);
 }
@@ -85,15 +95,41 @@ describe('announcements', { timeout: 300000 }, () => {
       ['泳池维护通知', '已下架', '----------'],
       ['早餐时间调整', '发布中', '编辑下架'],
     ]);
+    for (const { title, off } of await headerTitleOffsets(app, 'layout', '.notice_table_back')) {
+      assert.ok(Math.abs(off) <= 3, `"${title}" centred in its header cell: ${off} px off`);
+    }
     const seen = await colorsSeen(display, 'announcements-list', await Promise.all(['圣诞晚宴预订', '泳池维护通知', '早餐时间调整'].map(dotOf)));
     assert.ok(near(seen[0], YELLOW), `待发布 dot ${seen[0]}`);
     assert.ok(near(seen[1], PALE_GREY), `已下架 (released before) dot ${seen[1]}`);
     assert.ok(near(seen[2], GREEN), `发布中 dot ${seen[2]}`);
   });
 
+  test('the editor: a click on the mask leaves it open with its input, Esc closes it, and it opens afresh', async () => {
+    await click(app, 'layout', '//button[normalize-space(.)="发布公告"]');
+    await waitFor('the editor', async () => (await editorTitle()) === '创建公告', { timeoutMs: 10000 });
+    await retype('请输入公告标题', '草稿');
+    // The sidebar's middle lies under the mask, well away from the dialog.
+    await clickPagePoint(60, 600);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await editorShown(), true, 'a click on the mask does not close the editor');
+    assert.equal(await fieldValue('请输入公告标题'), '草稿');
+
+    const title = await element(app, 'layout', `${editor}//*[@placeholder="请输入公告标题"]`);
+    await app.session.sendKeys(title, '\uE00C'); // Esc
+    await gone(app, 'layout', `${editor}//*[${has('semi-modal-content')}][not(contains(@class, "animate-hide"))]`);
+    await waitFor('the editor closed', async () => !(await editorShown()), { timeoutMs: 5000 });
+
+    await click(app, 'layout', '//button[normalize-space(.)="发布公告"]');
+    await waitFor('the editor again', async () => (await editorTitle()) === '创建公告', { timeoutMs: 10000 });
+    assert.equal(await fieldValue('请输入公告标题'), '', 'each opening starts empty');
+    await app.session.sendKeys(await element(app, 'layout', `${editor}//*[@placeholder="请输入公告标题"]`), '\uE00C');
+    await waitFor('the editor closed again', async () => !(await editorShown()), { timeoutMs: 5000 });
+  });
+
   test('creating one for two rooms of a floor: the editor, its 500-character limit and the body devservice receives', async () => {
     await click(app, 'layout', '//button[normalize-space(.)="发布公告"]');
     await waitFor('the editor', async () => (await editorTitle()) === '创建公告', { timeoutMs: 10000 });
+    await animationsDone(app, 'layout');
     // offsetWidth: the opening animation scales the dialog for a moment.
     const size = await app.execute('layout', `return { width: document.querySelector('.notice_editor .semi-modal-content').offsetWidth, innerWidth };`);
     assert.ok(Math.abs(size.width - size.innerWidth * 0.65) <= 2, `65 % of the window wide: ${size.width} of ${size.innerWidth}`);
@@ -128,6 +164,8 @@ describe('announcements', { timeout: 300000 }, () => {
     const created = (await notices()).find((n) => n.title === '停水通知');
     await click(app, 'layout', `${rowWith('停水通知')}//button[normalize-space(.)="编辑"]`);
     await waitFor('the editor of the announcement', async () => (await editorTitle()) === '编辑公告', { timeoutMs: 10000 });
+    // A click while the dialog still grows in lands beside its target on a slow machine.
+    await animationsDone(app, 'layout');
     assert.equal(await fieldValue('请输入公告标题'), '停水通知');
     await openFloor(app, '5', editor);
     assert.deepEqual(await ticked(), ['0501', '0503']);

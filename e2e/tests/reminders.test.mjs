@@ -11,7 +11,7 @@ import { DevService } from '../lib/devservice.mjs';
 import { ServiceView } from '../lib/serviceView.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { DEMO, TITLES, click, element, gone, snapshot } from '../lib/pages.mjs';
-import { answerPopconfirm, chooseOption, tableRows, toasts, waitForToast } from '../lib/semi.mjs';
+import { answerPopconfirm, chooseOption, headerTitleOffsets, tableRows, toasts, waitForToast } from '../lib/semi.mjs';
 import { GREEN, PALE_GREY, YELLOW, colorsSeen, logIn, near, openFloor, openMenu, pathOf, roomBox } from '../lib/layout.mjs';
 
 let display;
@@ -103,6 +103,11 @@ describe('check-out reminders', { timeout: 400000 }, () => {
     assert.deepEqual(byCodes['0801,0802'].slice(6), ['已取消', '查看详情']);
     assert.match(byCodes['0501,0502,0503'][0], /^0501,0502,0503查看全部4个房间号$/);
     assert.match(byCodes['0501,0502,0503'][1], /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/);
+
+    // Header titles are centred over their columns like the cells under them.
+    for (const { title, off } of await headerTitleOffsets(app, 'layout', '.checkout_table_back')) {
+      assert.ok(Math.abs(off) <= 3, `"${title}" centred in its header cell: ${off} px off`);
+    }
 
     // The room text stays on one line, cut with an ellipsis, the link under it.
     const code = await app.execute('layout', `const node = document.evaluate(arguments[0] + '//*[contains(@class, "checkout_room_code")]', document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
@@ -231,6 +236,9 @@ describe('check-out reminders', { timeout: 400000 }, () => {
     }, { timeoutMs: 10000 });
     assert.deepEqual(rows.map((r) => [r[0], r[2], r[3]]), [['0805', '退房', '-----'], ['0806', '延时退房', '付款详情'], ['0807', '未响应', '重新发送']]);
     assert.match(rows[1][1], /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/);
+    for (const { title, off } of await headerTitleOffsets(app, 'layout', '.details_table_back')) {
+      assert.ok(Math.abs(off) <= 3, `"${title}" centred in its header cell: ${off} px off`);
+    }
     await snapshot(display.env, 'reminders-details', TITLES.layout);
 
     // Filtered to check-outs, the header shows the last listed room's answer time.

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import AnnouncementPush from "@/pages/AnnouncementPush";
 import { noticeActions, noticeSaveBody, noticeStatus } from "@/pages/AnnouncementPush/notice";
 import { globalVar } from "@/utils/globalVar";
-import { envelope, installFakeService, ok, type Route as ServiceRoute } from "@test-support/fakeService";
+import { deferred, envelope, installFakeService, ok, type Route as ServiceRoute } from "@test-support/fakeService";
 import { noDialog, openDialog, popconfirm, tableRows, toasts } from "@test-support/kit";
 
 // Each step waits for a fake service behind the host bridge; a loaded machine needs more than 1 s.
@@ -219,6 +219,26 @@ describe("the page against a fake service", () => {
     expect(within(openDialog()).getByPlaceholderText("请输入公告标题")).toHaveValue("停水通知");
     expect(within(openDialog()).getByPlaceholderText("请输入公告内容")).toHaveValue("明日停水。");
     expect(service.of("GET", "/app/noticeList")).toHaveLength(1);
+  });
+
+  it("two quick presses of the editor's 确定 save once", async () => {
+    const answer = deferred<unknown>();
+    const service = renderPage({ "POST /app/addNotice": () => answer.promise });
+    await screen.findByText("早餐时间调整");
+    fireEvent.click(screen.getByText("发布公告"));
+    await waitFor(openDialog);
+    await typeIn("请输入公告标题", "停水通知");
+    await typeIn("请输入公告内容", "明日停水。");
+    fireEvent.click(within(openDialog()).getByText("全部房间"));
+    await save();
+    await save();
+    await waitFor(() => expect(service.of("POST", "/app/addNotice")).toHaveLength(1));
+    await act(async () => {
+      answer.resolve(ok(null, "添加成功"));
+      await answer.promise;
+    });
+    await waitFor(() => expect(toasts()).toContain("添加成功"));
+    expect(service.of("POST", "/app/addNotice")).toHaveLength(1);
   });
 
   it("a failed detail load leaves the editor closed, and 编辑 opens it again", async () => {

@@ -101,6 +101,37 @@ describe("the page against a fake service", () => {
     expect(headerTime()).toBe("发送时间：2024-03-07 09:40:00");
   });
 
+  it("the newest load wins: the first load's answer arriving after a query's is dropped", async () => {
+    const first = deferred<unknown>();
+    let calls = 0;
+    renderPage({
+      "GET /reception/remindInfo": () => (++calls === 1 ? first.promise : ok(ROWS.slice(0, 1))),
+    });
+    await waitFor(() => expect(calls).toBe(1));
+    fireEvent.change(screen.getByPlaceholderText("请输入房间号"), { target: { value: "0301" } });
+    fireEvent.click(screen.getByText("查询"));
+    await waitFor(() => expect(tableRows(table())).toHaveLength(1));
+    await act(async () => {
+      first.resolve(ok(ROWS));
+      await first.promise;
+    });
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(tableRows(table()).map((r) => r[0])).toEqual(["0301"]);
+    expect(headerTime()).toBe("发送时间：2024-03-07 09:01:02");
+  });
+
+  it("resend dismissed warns \"已取消\" and sends nothing", async () => {
+    const service = renderPage({ "GET /reception/resendRemind": () => ok(null, "重新发送成功") });
+    await screen.findByText("0304");
+    fireEvent.click(within(table()).getByText("重新发送"));
+    const popup = await waitFor(popconfirm);
+    await act(async () => {
+      fireEvent.click(within(popup).getByText("取消"));
+    });
+    await waitFor(() => expect(toasts()).toEqual(["已取消"]));
+    expect(service.of("GET", "/reception/resendRemind")).toEqual([]);
+  });
+
   it("resend asks first; confirmed it sends the row's id and status, toasts the message and reloads", async () => {
     const service = renderPage({ "GET /reception/resendRemind": () => ok(null, "重新发送成功") });
     await screen.findByText("0304");

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import SendCheckOut from "@/pages/SendCheckOut";
 import { initialSendTime, isDayDisabled, isTooEarly, sendTimeOf } from "@/pages/SendCheckOut/sendTime";
 import { formatDate, toUnix } from "@/utils/dateFormat";
-import { envelope, installFakeService, ok, type Route as ServiceRoute } from "@test-support/fakeService";
+import { deferred, envelope, installFakeService, ok, type Route as ServiceRoute } from "@test-support/fakeService";
 import { noDialog, openDialog, toasts } from "@test-support/kit";
 
 // Each step waits for a fake service behind the host bridge; a loaded machine needs more than 1 s.
@@ -29,6 +29,10 @@ describe("the send time", () => {
     ["today", false, new Date(2024, 2, 7)],
     ["yesterday (its start 39 h before)", true, new Date(2024, 2, 6)],
     ["tomorrow", false, new Date(2024, 2, 8)],
+    // The kit may hand over the day with a time of day (a typed time, a month switched with a
+    // time chosen): its start still decides.
+    ["yesterday at 16:00", true, new Date(2024, 2, 6, 16, 0)],
+    ["today at 23:59", false, new Date(2024, 2, 7, 23, 59)],
   ])("the day %s: disabled %s", (_case, disabled, day) => expect(isDayDisabled(day, at(15, 5))).toBe(disabled));
 
   it.each<[string, Date]>([
@@ -172,6 +176,24 @@ describe("the page against a fake service", () => {
     await waitFor(() => expect(service.of("POST", "/reception/addRemind")).toHaveLength(2));
     const ids = (service.of("POST", "/reception/addRemind")[1].body as { room_info: { id: number }[] }).room_info.map((r) => r.id);
     expect(ids).toEqual([201, 202, 203]);
+  });
+
+  it("two quick presses of the confirmation's 确定 send once", async () => {
+    const answer = deferred<unknown>();
+    const service = renderPage({ "POST /reception/addRemind": () => answer.promise });
+    await screen.findByText("3楼");
+    fireEvent.click(screen.getByText("全部房间"));
+    const dialog = await sendIt();
+    await act(async () => {
+      fireEvent.click(within(dialog).getByText("确定"));
+    });
+    await waitFor(() => expect(service.of("POST", "/reception/addRemind")).toHaveLength(1));
+    await act(async () => {
+      answer.resolve(ok(null, "发送成功"));
+      await answer.promise;
+    });
+    expect(await screen.findByText("the list")).toBeInTheDocument();
+    expect(service.of("POST", "/reception/addRemind")).toHaveLength(1);
   });
 
   it("without the room list there are no pickers, and all rooms can still be sent to", async () => {

@@ -18,8 +18,10 @@ export function isTooEarly(chosen: Date, now: Date): boolean {
   return formatDate(chosen) < formatDate(new Date(now.getTime() + LEAD_MS));
 }
 
-/** Days whose start lies more than 24 hours before now cannot be chosen (every day before today). */
-export function isDayDisabled(dayStart: Date, now: Date): boolean {
+/** Days whose start lies more than 24 hours before now cannot be chosen (every day before today).
+ *  The picker may hand over a day with a time of day; its start decides all the same. */
+export function isDayDisabled(day: Date, now: Date): boolean {
+  const dayStart = new Date(day.getFullYear(), day.getMonth(), day.getDate());
   return dayStart.getTime() < now.getTime() - DAY_MS;
 }
 
