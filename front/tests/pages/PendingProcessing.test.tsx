@@ -181,6 +181,8 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  // A toast still on screen would close itself after the test environment is gone.
+  Toast.destroyAll();
   vi.restoreAllMocks();
   localStorage.clear();
 });
