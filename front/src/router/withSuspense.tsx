@@ -1,11 +1,10 @@
-import { Suspense, type ComponentType, type LazyExoticComponent, type ReactNode } from "react";
+import { Suspense, type ComponentType, type LazyExoticComponent } from "react";
 import Loading from "@/components/Loading";
 
-/** Shows `fallback` (the `Loading` spinner unless given) in a lazily loaded page's place until its
- *  code is in. */
-export function withSuspense(Page: LazyExoticComponent<ComponentType>, fallback: ReactNode = <Loading />) {
+/** Shows `Loading` in a lazily loaded page's place until its code is in. */
+export function withSuspense(Page: LazyExoticComponent<ComponentType>) {
   return (
-    <Suspense fallback={fallback}>
+    <Suspense fallback={<Loading />}>
       <Page />
     </Suspense>
   );

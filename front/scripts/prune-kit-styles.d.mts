@@ -1,1 +1,0 @@
-export function pruneKitStyles(css: string, neverUsed: (className: string) => boolean): string;
