@@ -14,7 +14,7 @@ import { DevService, DEVSERVICE } from '../lib/devservice.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { managedWindows, pixelAt, screenshot } from '../lib/x11.mjs';
 import { DEMO, TITLES, click, clickLoginButton, element, fillLoginForm, snapshot, waitForViewable } from '../lib/pages.mjs';
-import { answerPopconfirm, chooseTab, closePopups, fieldCss, tableRows, waitForToast } from '../lib/semi.mjs';
+import { animationsDone, answerPopconfirm, chooseTab, closePopups, fieldCss, tableRows, waitForToast } from '../lib/semi.mjs';
 import { png_picture, mp4_stand_in } from '../../devservice/src/media.mjs';
 
 const CDN = `https://${DEVSERVICE.host}:${DEVSERVICE.cdnPort}`;
@@ -98,6 +98,8 @@ async function seeToast(text) {
 
 async function chooseIn(scope, field, text) {
   await click(app, 'layout', `${scope} ${fieldCss(field)} .semi-select`);
+  // A click on an option of a list still sliding in may be lost.
+  await animationsDone(app, 'layout');
   await click(app, 'layout', `//*[contains(concat(' ', normalize-space(@class), ' '), ' semi-select-option ') and normalize-space(.)='${text}']`);
   await waitFor('the options closed', () => app.execute('layout',
     `return ![...document.querySelectorAll('.semi-select-option')].some((n) => n.getBoundingClientRect().height > 0);`), { timeoutMs: 5000 });
