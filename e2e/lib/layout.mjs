@@ -2,7 +2,7 @@
 // sidebar, where an element lies and which colour a person sees there.
 import { join } from 'node:path';
 import { ARTIFACTS } from './app.mjs';
-import { waitFor } from './processes.mjs';
+import { slack, waitFor } from './processes.mjs';
 import { TITLES, click, clickLoginButton, fillLoginForm, snapshot, waitForViewable } from './pages.mjs';
 import { pixelAt } from './x11.mjs';
 
@@ -39,6 +39,21 @@ export async function colorsSeen(display, name, points) {
   const [, picture] = await snapshot(display.env, name, TITLES.layout);
   const file = join(ARTIFACTS, picture);
   return Promise.all(points.map((p) => pixelAt(file, p.x, p.y)));
+}
+
+/**
+ * The colours at `points` once the screen shows `expected` there: the web view paints a moment
+ * after the page holds its rows, so a screenshot is taken again until it does, or the time is up
+ * (then the last colours seen are returned, for the test to report).
+ */
+export async function colorsPainted(display, name, points, expected, { timeoutMs = 5000 } = {}) {
+  let seen = await colorsSeen(display, name, points);
+  const deadline = Date.now() + slack(timeoutMs);
+  while (!seen.every((colour, i) => near(colour, expected[i])) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    seen = await colorsSeen(display, name, points);
+  }
+  return seen;
 }
 
 /** Whether colour `seen` is within `tolerance` of `expected` in every channel. */

@@ -11,7 +11,7 @@ import { ServiceView } from '../lib/serviceView.mjs';
 import { run, waitFor } from '../lib/processes.mjs';
 import { DEMO, TITLES, click, element, gone, snapshot, viewableWindows } from '../lib/pages.mjs';
 import { animationsDone, answerPopconfirm, headerTitleOffsets, tableRows, waitForToast } from '../lib/semi.mjs';
-import { GREEN, PALE_GREY, YELLOW, colorsSeen, logIn, near, openFloor, openMenu, roomBox } from '../lib/layout.mjs';
+import { GREEN, PALE_GREY, YELLOW, colorsPainted, logIn, near, openFloor, openMenu, roomBox } from '../lib/layout.mjs';
 
 let display;
 let service;
@@ -98,7 +98,8 @@ describe('announcements', { timeout: 300000 }, () => {
     for (const { title, off } of await headerTitleOffsets(app, 'layout', '.notice_table_back')) {
       assert.ok(Math.abs(off) <= 3, `"${title}" centred in its header cell: ${off} px off`);
     }
-    const seen = await colorsSeen(display, 'announcements-list', await Promise.all(['圣诞晚宴预订', '泳池维护通知', '早餐时间调整'].map(dotOf)));
+    const seen = await colorsPainted(display, 'announcements-list', await Promise.all(['圣诞晚宴预订', '泳池维护通知', '早餐时间调整'].map(dotOf)),
+      [YELLOW, PALE_GREY, GREEN]);
     assert.ok(near(seen[0], YELLOW), `待发布 dot ${seen[0]}`);
     assert.ok(near(seen[1], PALE_GREY), `已下架 (released before) dot ${seen[1]}`);
     assert.ok(near(seen[2], GREEN), `发布中 dot ${seen[2]}`);

@@ -12,7 +12,7 @@ import { ServiceView } from '../lib/serviceView.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { DEMO, TITLES, click, element, gone, snapshot } from '../lib/pages.mjs';
 import { answerPopconfirm, chooseOption, headerTitleOffsets, tableRows, toasts, waitForToast } from '../lib/semi.mjs';
-import { GREEN, PALE_GREY, YELLOW, colorsSeen, logIn, near, openFloor, openMenu, pathOf, roomBox } from '../lib/layout.mjs';
+import { GREEN, PALE_GREY, YELLOW, colorsPainted, logIn, near, openFloor, openMenu, pathOf, roomBox } from '../lib/layout.mjs';
 
 let display;
 let service;
@@ -117,7 +117,7 @@ describe('check-out reminders', { timeout: 400000 }, () => {
     assert.ok(code.height <= code.lineHeight + 1, `one line: ${JSON.stringify(code)}`);
 
     const dots = await Promise.all(['0601,0602,0603', '0501,0502,0503', '0801,0802'].map(dotOf));
-    const seen = await colorsSeen(display, 'reminders-list', dots);
+    const seen = await colorsPainted(display, 'reminders-list', dots, [YELLOW, GREEN, PALE_GREY]);
     assert.ok(near(seen[0], YELLOW), `待发布 dot ${seen[0]}`);
     assert.ok(near(seen[1], GREEN), `已发布 dot ${seen[1]}`);
     assert.ok(near(seen[2], PALE_GREY), `已取消 dot ${seen[2]}`);
