@@ -1,6 +1,7 @@
 // What a person does on the product's pages, through WebDriver: typing into the login form,
 // clicking, reading the messages and badges the pages show.
-import { waitFor } from './processes.mjs';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { slack, waitFor } from './processes.mjs';
 import { windowsByTitle, screenshot } from './x11.mjs';
 import { ARTIFACTS } from './app.mjs';
 
@@ -30,13 +31,29 @@ export function buttonIn(container, text) {
   return `//*[contains(concat(' ', normalize-space(@class), ' '), ' ${container} ')]//button[normalize-space(.)='${text}']`;
 }
 
+/** Page script: whether a finite animation or transition still runs (endless spinners do not count). */
+export const ANIMATING = `return document.getAnimations().some((a) => a.playState === 'running'
+  && Number.isFinite(a.effect?.getComputedTiming().iterations ?? 1));`;
+
 /**
- * Clicks the element as a person would. While something else still covers it (a dialog or
- * bubble fading in or out) the click is tried again, for a few seconds at most. With
- * `closesWindow`, a click that ends its own window before the driver answers counts as done.
+ * Waits, a few seconds at most, until the page of the current window has stopped moving. The
+ * driver clicks the middle of an element as it is measured, so a click on a dialog's button
+ * while the dialog still zooms in lands beside the button and is lost.
+ */
+async function stopMoving(app) {
+  const deadline = Date.now() + slack(3000);
+  while (Date.now() < deadline && (await app.session.execute(ANIMATING).catch(() => false))) await sleep(50);
+}
+
+/**
+ * Clicks the element as a person would, once it has stopped moving. While something else still
+ * covers it (a dialog or bubble fading in or out) the click is tried again, for a few seconds at
+ * most. With `closesWindow`, a click that ends its own window before the driver answers counts
+ * as done.
  */
 export async function click(app, label, selector, { closesWindow = false } = {}) {
   const id = await element(app, label, selector);
+  await stopMoving(app);
   const deadline = Date.now() + 5000;
   for (;;) {
     try {

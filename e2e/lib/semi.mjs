@@ -3,7 +3,7 @@
 // tabs, the pager and tables. Dropdowns, toasts and pop-confirms are drawn in portals at the end
 // of the page's body, so they are looked up in the whole page, never inside the field.
 import { waitFor } from './processes.mjs';
-import { click, element } from './pages.mjs';
+import { ANIMATING, click, element } from './pages.mjs';
 
 /** XPath literal for any text (quotes included). */
 function literal(text) {
@@ -36,8 +36,7 @@ export function waitForToast(app, label, text, { timeoutMs = 10000 } = {}) {
 
 /** Waits until no CSS animation of the page runs: a click on a bubble still appearing is lost. */
 export function animationsDone(app, label, { timeoutMs = 5000 } = {}) {
-  return waitFor('the page\'s animations to end', () => app.execute(label,
-    'return document.getAnimations().every((a) => a.playState !== "running");'), { timeoutMs });
+  return waitFor('the page\'s animations to end', async () => !(await app.execute(label, ANIMATING)), { timeoutMs });
 }
 
 /**

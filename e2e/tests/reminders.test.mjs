@@ -11,7 +11,7 @@ import { DevService } from '../lib/devservice.mjs';
 import { ServiceView } from '../lib/serviceView.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { DEMO, TITLES, click, element, gone, snapshot } from '../lib/pages.mjs';
-import { answerPopconfirm, chooseOption, headerTitleOffsets, tableRows, toasts, waitForToast } from '../lib/semi.mjs';
+import { answerPopconfirm, chooseOption, fieldCss, headerTitleOffsets, tableRows, toasts, waitForToast } from '../lib/semi.mjs';
 import { GREEN, PALE_GREY, YELLOW, colorsPainted, logIn, near, openFloor, openMenu, pathOf, roomBox } from '../lib/layout.mjs';
 
 let display;
@@ -176,6 +176,8 @@ describe('check-out reminders', { timeout: 400000 }, () => {
     const later = new Date(Date.now() + 150 * 60000);
     await confirmTime(minuteText(later));
     await waitFor('the typed time', async () => (await timeShown()) === minuteText(later), { timeoutMs: 5000 });
+    // The form holds it too: the refusal's "请填写发送时间" has gone.
+    await gone(app, 'layout', `${fieldCss('time')} .semi-form-field-error-message`, { timeoutMs: 5000 });
     const since = await view.lastSeq();
     await sendIt();
     const sent = await view.requestTo('/reception/addRemind', since);
