@@ -6,13 +6,32 @@
 // between development and production builds.
 //
 // Keep the list in step with what pages/Login draws on opening.
+//
+// The kit's sheets cover every variant of a component (the grid's columns for each screen width,
+// buttons in a dozen preset colours, grouped, searching and filled inputs); the login page uses
+// none of those, and its first style pass would still match against them all. The classes below
+// never occur on it, so their rules are left out. The kit's map still names these styles as
+// present, which is true of everything the login page can show.
 import { createRequire } from "node:module";
+import { pruneKitStyles } from "./prune-kit-styles.mjs";
 
 const require = createRequire(import.meta.url);
 const { createElement: h } = require("react");
 const { renderToString } = require("react-dom/server");
 const { createCache, extractStyle, StyleProvider } = require("@ant-design/cssinjs");
 const { Button, Checkbox, Form, Input, Space, Tooltip } = require("antd");
+
+const PRESET_COLOURS = "blue|purple|cyan|green|magenta|pink|red|orange|yellow|volcano|geekblue|lime|gold";
+const NOT_ON_LOGIN_PAGE = [
+  // Form items without labelCol/wrapperCol: plain "ant-row" and "ant-col", no sized columns.
+  /^ant-col-/,
+  /^ant-row-/,
+  new RegExp(`^ant-(btn-color|tooltip)-(${PRESET_COLOURS})$`),
+  /^ant-btn-group/,
+  /^ant-(btn|input)-compact/,
+  /^ant-input-(group|search|filled|underlined|borderless|textarea)/,
+  /^ant-form-(inline|vertical)$/,
+];
 
 if (process.env.NODE_ENV !== "production") {
   console.error("kit-styles: run with NODE_ENV=production");
@@ -38,4 +57,5 @@ renderToString(
     ),
   ),
 );
-process.stdout.write(extractStyle(cache, { plain: true }));
+const neverUsed = (className) => NOT_ON_LOGIN_PAGE.some((pattern) => pattern.test(className));
+process.stdout.write(pruneKitStyles(extractStyle(cache, { plain: true }), neverUsed));

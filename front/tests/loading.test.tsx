@@ -3,8 +3,7 @@ import { createMemoryRouter, Outlet, RouterProvider } from "react-router-dom";
 import { expect, it, vi } from "vitest";
 
 // The real frame pulls in both UI kits, whose cold import can outlast any wait below; this test
-// is about the route fallback, so a bare frame stands in for it (still loaded on first use), and
-// the upgrade page, which the route table imports at once, stays out too.
+// is about the route fallback, so a bare frame stands in for it (still loaded on first use).
 vi.mock("@/pages/Layout", () => ({
   default: () => (
     <div data-page="Layout">
@@ -12,8 +11,6 @@ vi.mock("@/pages/Layout", () => ({
     </div>
   ),
 }));
-
-vi.mock("@/pages/Upgrade", () => ({ default: () => <div data-page="Upgrade" /> }));
 
 // The check-in page is a real page with the kits as well: a bare one stands in, whose code still
 // takes a moment to arrive, as a page's chunk does.

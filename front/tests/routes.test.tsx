@@ -101,7 +101,7 @@ describe("route table", () => {
     expect(shownPages()).toEqual([]);
   });
 
-  it("renders the two small windows' pages at once, without the fallback", () => {
+  it("shows no spinner in the two small windows while their page loads", async () => {
     for (const [path, page] of [
       ["/floating", "Floating"],
       ["/upgrade", "Upgrade"],
@@ -110,7 +110,8 @@ describe("route table", () => {
         <RouterProvider router={createMemoryRouter(routes, { initialEntries: [path] })} />,
         { legacyRoot: true },
       );
-      expect(shownPages()).toEqual([page]);
+      expect(screen.queryByTestId("route-loading")).toBeNull();
+      await waitFor(() => expect(shownPages()).toEqual([page]));
       expect(screen.queryByTestId("route-loading")).toBeNull();
       act(() => unmount());
     }

@@ -1,13 +1,11 @@
 import { lazy } from "react";
 import type { RouteObject } from "react-router-dom";
-import Floating from "@/pages/Floating";
-import Upgrade from "@/pages/Upgrade";
 import { loadLoginKitStyles } from "./loginKitStyles";
 import { withSuspense } from "./withSuspense";
 
-// Pages of the main window and the login page are split off and fetched on first use; the two
-// small windows' pages ship with the entry script so those windows need nothing more.
-// The login page's kit styles are prepared at build time, so its first drawing generates none.
+// Every page is split off and fetched on first use, so the entry script that each window parses
+// first carries no UI kit. The login page's kit styles are prepared at build time, so its first
+// drawing generates none.
 const Login = lazy(() => Promise.all([import("@/pages/Login"), loadLoginKitStyles()]).then(([page]) => page));
 const Layout = lazy(() => import("@/pages/Layout"));
 const PendingProcessing = lazy(() => import("@/pages/PendingProcessing"));
@@ -19,6 +17,8 @@ const SendCheckOut = lazy(() => import("@/pages/SendCheckOut"));
 const CheckOutDetails = lazy(() => import("@/pages/CheckOutDetails"));
 const AnnouncementPush = lazy(() => import("@/pages/AnnouncementPush"));
 const GuestRoomComplaints = lazy(() => import("@/pages/GuestRoomComplaints"));
+const Floating = lazy(() => import("@/pages/Floating"));
+const Upgrade = lazy(() => import("@/pages/Upgrade"));
 
 export const routes: RouteObject[] = [
   { path: "/login", element: withSuspense(Login) },
@@ -41,6 +41,8 @@ export const routes: RouteObject[] = [
       { path: "/guestRoomComplaints", element: withSuspense(GuestRoomComplaints) },
     ],
   },
-  { path: "/floating", element: <Floating /> },
-  { path: "/upgrade", element: <Upgrade /> },
+  // The two small transparent windows show nothing until their page is in: a spinner in a
+  // 164x38 badge or over the upgrade window's transparent corners would only flicker.
+  { path: "/floating", element: withSuspense(Floating, null) },
+  { path: "/upgrade", element: withSuspense(Upgrade, null) },
 ];

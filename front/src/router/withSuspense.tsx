@@ -1,10 +1,11 @@
-import { Suspense, type ComponentType, type LazyExoticComponent } from "react";
+import { Suspense, type ComponentType, type LazyExoticComponent, type ReactNode } from "react";
 import Loading from "@/components/Loading";
 
-/** Shows `Loading` in a lazily loaded page's place until its code is in. */
-export function withSuspense(Page: LazyExoticComponent<ComponentType>) {
+/** Shows `fallback` (the `Loading` spinner unless given) in a lazily loaded page's place until its
+ *  code is in. */
+export function withSuspense(Page: LazyExoticComponent<ComponentType>, fallback: ReactNode = <Loading />) {
   return (
-    <Suspense fallback={<Loading />}>
+    <Suspense fallback={fallback}>
       <Page />
     </Suspense>
   );

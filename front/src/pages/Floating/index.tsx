@@ -1,4 +1,4 @@
-// The badge alone: this page ships with the entry script, which should not carry the whole kit.
+// The badge alone: this hidden window's page should not load and parse the whole kit.
 import Badge from "@douyinfe/semi-ui/lib/es/badge";
 // The kit's colour variables, which its full entry would otherwise bring along.
 import "@douyinfe/semi-ui/lib/es/_base/base.css";

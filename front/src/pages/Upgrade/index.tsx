@@ -1,6 +1,6 @@
 // The upgrade window's page: the release notes and versions, the button that starts the host's
-// download, and the download's progress. It ships with the entry script, so it takes the two kit
-// components it shows one by one instead of the kit's whole entry.
+// download, and the download's progress. It takes the two kit components it shows one by one
+// instead of the kit's whole entry, so its chunk stays small.
 import Button from "@douyinfe/semi-ui/lib/es/button";
 import ProgressCircle from "@douyinfe/semi-ui/lib/es/progress";
 import "@douyinfe/semi-ui/lib/es/_base/base.css";

@@ -1,0 +1,1 @@
+export function pruneKitStyles(css: string, neverUsed: (className: string) => boolean): string;
