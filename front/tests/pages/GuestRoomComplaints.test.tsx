@@ -3,7 +3,7 @@ import { Toast } from "@douyinfe/semi-ui";
 import { runInAction } from "mobx";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Complaint } from "@/api/types";
-import { deferred, envelope, installFakeService, type Route, type ServiceCall } from "@test-support/fakeService";
+import { envelope, heldAnswers, installFakeService, type Route, type ServiceCall } from "@test-support/fakeService";
 import GuestRoomComplaints from "@/pages/GuestRoomComplaints";
 import {
   complaintStatus,
@@ -148,15 +148,7 @@ let service: ReturnType<typeof installFakeService>;
 const fields = (call: ServiceCall) => Object.fromEntries(new URLSearchParams(call.query));
 
 // Answers held back by a route until the test gives them.
-const held = new Map<string, ReturnType<typeof deferred>>();
-function later(key: unknown): Promise<unknown> {
-  const answer = deferred();
-  held.set(String(key), answer);
-  return answer.promise;
-}
-function answer(key: unknown, value: unknown): void {
-  held.get(String(key))?.resolve(value);
-}
+const { later, answer } = heldAnswers();
 
 let rows: Complaint[];
 

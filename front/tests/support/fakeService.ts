@@ -56,3 +56,21 @@ export function deferred<T = unknown>() {
   });
   return { promise, resolve, reject };
 }
+
+/**
+ * Answers a route holds back until the test gives them, by key: a route returns `later(key)`, and
+ * `answer(key, value)` lets that call's answer through.
+ */
+export function heldAnswers() {
+  const held = new Map<string, ReturnType<typeof deferred>>();
+  return {
+    later(key: unknown): Promise<unknown> {
+      const answer = deferred();
+      held.set(String(key), answer);
+      return answer.promise;
+    },
+    answer(key: unknown, value: unknown): void {
+      held.get(String(key))?.resolve(value);
+    },
+  };
+}
