@@ -1,25 +1,12 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { start, get, admin, login, qs } from './helpers.mjs';
+import { get, admin, qs, logged_in_service, ok_data } from './helpers.mjs';
 
 let svc;
 let token;
 let store_id;
-test.before(async () => {
-  svc = await start();
-  token = await login(svc);
-  store_id = svc.storeId;
-});
-test.after(() => svc.close());
-test.beforeEach(async () => {
-  await admin(svc, 'POST', 'reset', {});
-});
+logged_in_service((started) => ({ svc, token, store_id } = started));
 
-const ok_data = (answer) => {
-  assert.equal(answer.status, 200, JSON.stringify(answer.json));
-  assert.equal(answer.json.code, 200, answer.json.message);
-  return answer.json.data;
-};
 const list = (path, params) => get(svc, `${path}?${qs({ store_id, ...params })}`, token);
 
 test('an armed failure answers the next N requests of its path, then the endpoint works again', async () => {

@@ -1,26 +1,13 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import tls from 'node:tls';
-import { start, get, post, put, request, admin, login, qs } from './helpers.mjs';
+import { get, post, put, request, admin, qs, logged_in_service, ok_data } from './helpers.mjs';
 
 let svc;
 let token;
 let store_id;
-test.before(async () => {
-  svc = await start();
-  token = await login(svc);
-  store_id = svc.storeId;
-});
-test.after(() => svc.close());
-test.beforeEach(async () => {
-  await admin(svc, 'POST', 'reset', {});
-});
+logged_in_service((started) => ({ svc, token, store_id } = started));
 
-const ok_data = (answer) => {
-  assert.equal(answer.status, 200);
-  assert.equal(answer.json.code, 200, answer.json.message);
-  return answer.json.data;
-};
 const GET = async (path, params) => ok_data(await get(svc, `${path}?${qs(params)}`, token));
 
 test('paged lists answer {data,total} for limit and {rows,total} for page_size, pages do not overlap', async () => {

@@ -4,6 +4,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import https from 'node:https';
+import assert from 'node:assert/strict';
+import test from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import WebSocket from 'ws';
@@ -77,6 +79,29 @@ export async function login(service, account = '13800138000') {
   const answer = await post(service, '/reception/login', { account, code: service.smsCode });
   if (answer.json?.code !== 200) throw new Error(`login failed: ${JSON.stringify(answer.json)}`);
   return answer.json.data.token;
+}
+
+/**
+ * One service for a whole test file, logged in as the demo staff member and put back to its seed
+ * before every test. `use` receives { svc, token, store_id } once the service runs.
+ */
+export function logged_in_service(use, options) {
+  let svc;
+  test.before(async () => {
+    svc = await start(options);
+    use({ svc, token: await login(svc), store_id: svc.storeId });
+  });
+  test.after(() => svc?.close());
+  test.beforeEach(async () => {
+    await admin(svc, 'POST', 'reset', {});
+  });
+}
+
+// The data of a successful answer (HTTP 200, envelope code 200).
+export function ok_data(answer) {
+  assert.equal(answer.status, 200, JSON.stringify(answer.json));
+  assert.equal(answer.json.code, 200, answer.json.message);
+  return answer.json.data;
 }
 
 // Query text in the brackets format the app writes.

@@ -1,27 +1,14 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { start, get, post, put, admin, login, qs } from './helpers.mjs';
+import { get, post, put, admin, qs, logged_in_service, ok_data } from './helpers.mjs';
 import { create_state } from '../src/state.mjs';
 import { release_due, WAITING, RELEASED, CANCELLED } from '../src/reminders.mjs';
 
 let svc;
 let token;
 let store_id;
-test.before(async () => {
-  svc = await start();
-  token = await login(svc);
-  store_id = svc.storeId;
-});
-test.after(() => svc.close());
-test.beforeEach(async () => {
-  await admin(svc, 'POST', 'reset', {});
-});
+logged_in_service((started) => ({ svc, token, store_id } = started));
 
-const ok_data = (answer) => {
-  assert.equal(answer.status, 200, JSON.stringify(answer.json));
-  assert.equal(answer.json.code, 200, answer.json.message);
-  return answer.json.data;
-};
 const refused = (answer, code, message) => {
   assert.equal(answer.json.code, code, JSON.stringify(answer.json));
   if (message !== undefined) assert.equal(answer.json.message, message);
