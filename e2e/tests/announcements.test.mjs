@@ -3,11 +3,7 @@
 // editor and its input, editing, publishing and taking down.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { startDisplay } from '../lib/display.mjs';
-import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
-import { DevService } from '../lib/devservice.mjs';
-import { ServiceView } from '../lib/serviceView.mjs';
+import { Stage } from '../lib/stage.mjs';
 import { run, waitFor } from '../lib/processes.mjs';
 import { DEMO, TITLES, click, element, gone, snapshot, viewableWindows } from '../lib/pages.mjs';
 import { animationsDone, answerPopconfirm, headerTitleOffsets, tableRows, waitForToast } from '../lib/semi.mjs';
@@ -16,23 +12,14 @@ import { GREEN, PALE_GREY, YELLOW, colorsPainted, logIn, near, openFloor, openMe
 let display;
 let service;
 let app;
-let userDirs;
 let view; // the service as the test itself reads it
 
+const stage = new Stage('announcements');
 before(async () => {
-  service = await DevService.start({ name: 'announcements.devservice' });
-  view = await ServiceView.open(service);
-  display = await startDisplay({ logPath: join(ARTIFACTS, 'announcements.display.log') });
-  userDirs = makeUserDirs('announcements');
-  app = await App.start({ display, userDirs, name: 'announcements' });
+  ({ service, view, display, app } = await stage.start({ view: true }));
 });
 
-after(async () => {
-  await app?.stop();
-  userDirs?.remove();
-  await display?.stop();
-  await service?.stop();
-});
+after(() => stage.stop());
 
 const notices = async () => (await view.api('GET', `/app/noticeList?page=1&limit=100&store_id=${DEMO.storeId}`)).data.data;
 

@@ -8,9 +8,9 @@ import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDisplay } from '../lib/display.mjs';
-import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
+import { ARTIFACTS } from '../lib/app.mjs';
 import { DevService, DEVSERVICE } from '../lib/devservice.mjs';
+import { Stage } from '../lib/stage.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { managedWindows, pixelAt, screenshot } from '../lib/x11.mjs';
 import { DEMO, TITLES, click, clickLoginButton, element, fillLoginForm, snapshot, waitForViewable } from '../lib/pages.mjs';
@@ -23,14 +23,11 @@ const PICTURE_COLOUR = [214, 40, 132];
 let display;
 let service;
 let app;
-let userDirs;
 let headers; // the test's own login, to read what the service holds
 let files;
 
+const stage = new Stage('checkin-units');
 before(async () => {
-  service = await DevService.start({ name: 'checkin-units.devservice' });
-  const login = await service.call('POST', '/reception/login', { body: { account: DEMO.account, code: await service.smsCode() } });
-  headers = { Authorization: `Bearer${login.envelope.data.token}` };
   // The files a person picks: a picture of one strong colour, and a 3 MB video.
   files = {
     picture: join(ARTIFACTS, '欢迎 lobby.png'),
@@ -38,17 +35,15 @@ before(async () => {
   };
   writeFileSync(files.picture, png_picture({ width: 320, height: 180, top: PICTURE_COLOUR, bottom: PICTURE_COLOUR }));
   writeFileSync(files.video, mp4_stand_in(3 * 1024 * 1024));
-  display = await startDisplay({ logPath: join(ARTIFACTS, 'checkin-units.display.log') });
-  userDirs = makeUserDirs('checkin-units');
-  app = await App.start({ display, userDirs, name: 'checkin-units' });
+  ({ service, display, app } = await stage.start({
+    withService: async (started) => {
+      const login = await started.call('POST', '/reception/login', { body: { account: DEMO.account, code: await started.smsCode() } });
+      headers = { Authorization: `Bearer${login.envelope.data.token}` };
+    },
+  }));
 });
 
-after(async () => {
-  await app?.stop();
-  userDirs?.remove();
-  await display?.stop();
-  await service?.stop();
-});
+after(() => stage.stop());
 
 const sha256 = (buffer) => createHash('sha256').update(buffer).digest('hex');
 const pathOf = (label) => app.execute(label, 'return location.pathname;');

@@ -4,9 +4,9 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { startDisplay } from '../lib/display.mjs';
-import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
+import { ARTIFACTS } from '../lib/app.mjs';
 import { DevService } from '../lib/devservice.mjs';
+import { Stage } from '../lib/stage.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { pixelAt } from '../lib/x11.mjs';
 import { DEMO, TITLES, click, clickLoginButton, fillLoginForm, snapshot, waitForViewable } from '../lib/pages.mjs';
@@ -17,24 +17,19 @@ const DEFAULT_REPLY = '已收到您的反馈，我们将尽快解决您的投诉
 let display;
 let service;
 let app;
-let userDirs;
 let headers; // the test's own login, to count what the service holds
 
+const stage = new Stage('complaints');
 before(async () => {
-  service = await DevService.start({ name: 'complaints.devservice' });
-  const login = await service.call('POST', '/reception/login', { body: { account: DEMO.account, code: await service.smsCode() } });
-  headers = { Authorization: `Bearer${login.envelope.data.token}` };
-  display = await startDisplay({ logPath: join(ARTIFACTS, 'complaints.display.log') });
-  userDirs = makeUserDirs('complaints');
-  app = await App.start({ display, userDirs, name: 'complaints' });
+  ({ service, display, app } = await stage.start({
+    withService: async (started) => {
+      const login = await started.call('POST', '/reception/login', { body: { account: DEMO.account, code: await started.smsCode() } });
+      headers = { Authorization: `Bearer${login.envelope.data.token}` };
+    },
+  }));
 });
 
-after(async () => {
-  await app?.stop();
-  userDirs?.remove();
-  await display?.stop();
-  await service?.stop();
-});
+after(() => stage.stop());
 
 const lastSeq = async () => Math.max(0, ...(await service.requests()).map((r) => r.seq));
 

@@ -2,9 +2,8 @@
 // inside the 164x38 window, read from the screen's pixels as well as from the page.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { startDisplay } from '../lib/display.mjs';
-import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
+import { ARTIFACTS } from '../lib/app.mjs';
+import { Stage } from '../lib/stage.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { TITLES, waitForViewable } from '../lib/pages.mjs';
 import { readPixels, screenshot } from '../lib/x11.mjs';
@@ -18,22 +17,16 @@ const isWhite = ([r, g, b]) => r >= 215 && g >= 215 && b >= 215;
 
 let display;
 let app;
-let userDirs;
 
 // No service is needed: the count arrives as the main window would send it.
+const stage = new Stage('floating-badge');
 before(async () => {
-  display = await startDisplay({ logPath: join(ARTIFACTS, 'floating-badge.display.log') });
-  userDirs = makeUserDirs('floating-badge');
-  app = await App.start({ display, userDirs, name: 'floating-badge' });
+  ({ display, app } = await stage.start({ service: false }));
   await app.invoke('login', 'window.show', { label: 'small' });
   await waitForViewable(display.env, TITLES.small);
 });
 
-after(async () => {
-  await app?.stop();
-  userDirs?.remove();
-  await display?.stop();
-});
+after(() => stage.stop());
 
 function sendCount(count) {
   return app.invoke('login', 'event.emit', { event: 'roomPendingCountChange', payload: count });

@@ -7,9 +7,9 @@ import assert from 'node:assert/strict';
 import { statSync, readdirSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { startDisplay } from '../lib/display.mjs';
-import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
-import { DevService, DEVSERVICE } from '../lib/devservice.mjs';
+import { ARTIFACTS } from '../lib/app.mjs';
+import { DEVSERVICE } from '../lib/devservice.mjs';
+import { Stage } from '../lib/stage.mjs';
 import { run, waitFor } from '../lib/processes.mjs';
 import { managedWindows, screenshot } from '../lib/x11.mjs';
 
@@ -17,7 +17,6 @@ const BASE = `https://${DEVSERVICE.host}:${DEVSERVICE.httpPort}`;
 const STORAGE_FOLDER = 'com.qv.quorvel.reception';
 
 let display;
-let service;
 let app;
 let userDirs;
 let pictureUrl;
@@ -49,24 +48,19 @@ function startForeignServer() {
   });
 }
 
+const stage = new Stage('host-boundaries');
 before(async () => {
-  service = await DevService.start({ name: 'host-boundaries.devservice' });
-  // The stand-in names its pictures after the day it started on.
-  const day = new Date();
-  pictureUrl = `${BASE}/cdn/qv-reception/1001/${day.getFullYear()}-${day.getMonth() + 1}-${day.getDate()}/xinghe-welcome.png`;
-  display = await startDisplay({ logPath: join(ARTIFACTS, 'host-boundaries.display.log') });
-  userDirs = makeUserDirs('host-boundaries');
-  app = await App.start({ display, userDirs, name: 'host-boundaries' });
-  foreign = await startForeignServer();
+  ({ display, userDirs, app } = await stage.start({
+    withService: () => {
+      // The stand-in names its pictures after the day it started on.
+      const day = new Date();
+      pictureUrl = `${BASE}/cdn/qv-reception/1001/${day.getFullYear()}-${day.getMonth() + 1}-${day.getDate()}/xinghe-welcome.png`;
+    },
+  }));
+  foreign = stage.own(await startForeignServer());
 });
 
-after(async () => {
-  await foreign?.stop();
-  await app?.stop();
-  userDirs?.remove();
-  await display?.stop();
-  await service?.stop();
-});
+after(() => stage.stop());
 
 /** Runs `body` (an async function body; `args` holds the arguments) in the page of window `label`. */
 async function inPage(label, body, args = [], timeoutMs = 20000) {

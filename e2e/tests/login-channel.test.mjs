@@ -2,32 +2,21 @@
 // service, and a wrong SMS code is refused with the service's message.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { startDisplay } from '../lib/display.mjs';
-import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
-import { DevService } from '../lib/devservice.mjs';
+import { Stage } from '../lib/stage.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { DEMO, TITLES, click, clickLoginButton, messages, snapshot, type } from '../lib/pages.mjs';
 
 let display;
 let service;
 let app;
-let userDirs;
 
+const stage = new Stage('login-channel');
 before(async () => {
   // The service pings every second, so that the pages' answers show up quickly.
-  service = await DevService.start({ name: 'login-channel.devservice', pingInterval: 1 });
-  display = await startDisplay({ logPath: join(ARTIFACTS, 'login-channel.display.log') });
-  userDirs = makeUserDirs('login-channel');
-  app = await App.start({ display, userDirs, name: 'login-channel' });
+  ({ service, display, app } = await stage.start({ service: { pingInterval: 1 } }));
 });
 
-after(async () => {
-  await app?.stop();
-  userDirs?.remove();
-  await display?.stop();
-  await service?.stop();
-});
+after(() => stage.stop());
 
 /** Connections that sent at least one frame of `type`. */
 async function connectionsSending(type) {

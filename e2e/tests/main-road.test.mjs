@@ -3,10 +3,8 @@
 // back, and logging out returns to the login window.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { startDisplay } from '../lib/display.mjs';
-import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
 import { DevService } from '../lib/devservice.mjs';
+import { Stage } from '../lib/stage.mjs';
 import { run, waitFor } from '../lib/processes.mjs';
 import { startTrayHost } from '../lib/tray.mjs';
 import {
@@ -17,27 +15,21 @@ import {
 let display;
 let service;
 let app;
-let userDirs;
 let tray;
 
+const stage = new Stage('main-road');
 before(async () => {
-  service = await DevService.start({ name: 'main-road.devservice' });
-  // Counts start at 0: the seeded pending events are handled before the app logs in.
-  await service.handleAllPendingEvents(DEMO.account);
-  display = await startDisplay({ logPath: join(ARTIFACTS, 'main-road.display.log') });
-  // The tray host comes first, so that the host's icon docks as soon as the host starts.
-  tray = await startTrayHost(display);
-  userDirs = makeUserDirs('main-road');
-  app = await App.start({ display, userDirs, name: 'main-road' });
+  ({ service, display, app } = await stage.start({
+    // Counts start at 0: the seeded pending events are handled before the app logs in.
+    withService: (started) => started.handleAllPendingEvents(DEMO.account),
+    // The tray host comes first, so that the host's icon docks as soon as the host starts.
+    beforeApp: async (started) => {
+      tray = stage.own(await startTrayHost(started.display));
+    },
+  }));
 });
 
-after(async () => {
-  await app?.stop();
-  userDirs?.remove();
-  await tray?.stop();
-  await display?.stop();
-  await service?.stop();
-});
+after(() => stage.stop());
 
 const pathOf = (label) => app.execute(label, 'return location.pathname;');
 const isVisible = (label, from = 'small') => app.invoke(from, 'window.isVisible', { label });

@@ -5,9 +5,8 @@ import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startDisplay } from '../lib/display.mjs';
-import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
-import { DevService } from '../lib/devservice.mjs';
+import { ARTIFACTS } from '../lib/app.mjs';
+import { Stage } from '../lib/stage.mjs';
 import { insideNamespace, runTestFileWithoutDefaultRoute } from '../lib/netns.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { TITLES, element, messages, waitForViewable } from '../lib/pages.mjs';
@@ -27,21 +26,13 @@ if (!insideNamespace()) {
   let display;
   let service;
   let app;
-  let userDirs;
 
+  const stage = new Stage('offline-start');
   before(async () => {
-    service = await DevService.start({ name: 'offline-start.devservice' });
-    display = await startDisplay({ logPath: join(ARTIFACTS, 'offline-start.display.log') });
-    userDirs = makeUserDirs('offline-start');
-    app = await App.start({ display, userDirs, name: 'offline-start' });
+    ({ service, display, app } = await stage.start());
   });
 
-  after(async () => {
-    await app?.stop();
-    userDirs?.remove();
-    await display?.stop();
-    await service?.stop();
-  });
+  after(() => stage.stop());
 
   /** The login button's box in the window and whether the page has it enabled. */
   const loginButton = () => app.execute('login', `const button = document.querySelector('button.login_submit');

@@ -4,8 +4,8 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { startDisplay } from '../lib/display.mjs';
-import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
+import { Stage } from '../lib/stage.mjs';
+import { ARTIFACTS } from '../lib/app.mjs';
 import { DevService } from '../lib/devservice.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { pixelAt } from '../lib/x11.mjs';
@@ -15,23 +15,16 @@ import { chooseTab, tabs, waitForToast } from '../lib/semi.mjs';
 let display;
 let service;
 let app;
-let userDirs;
 
+const stage = new Stage('pending');
 before(async () => {
-  service = await DevService.start({ name: 'pending.devservice' });
-  // The page starts empty: the demo hotel's pending events are handled first.
-  await service.handleAllPendingEvents(DEMO.account);
-  display = await startDisplay({ logPath: join(ARTIFACTS, 'pending.display.log') });
-  userDirs = makeUserDirs('pending');
-  app = await App.start({ display, userDirs, name: 'pending' });
+  ({ service, display, app } = await stage.start({
+    // The page starts empty: the demo hotel's pending events are handled first.
+    withService: (started) => started.handleAllPendingEvents(DEMO.account),
+  }));
 });
 
-after(async () => {
-  await app?.stop();
-  userDirs?.remove();
-  await display?.stop();
-  await service?.stop();
-});
+after(() => stage.stop());
 
 const TAB_NAMES = ['全部待处理', '客需服务', '延时退房', '客房续住', '叫醒超时', '呼叫打扫', '退房'];
 

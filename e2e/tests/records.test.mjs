@@ -4,9 +4,9 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { startDisplay } from '../lib/display.mjs';
-import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
+import { ARTIFACTS } from '../lib/app.mjs';
 import { DevService } from '../lib/devservice.mjs';
+import { Stage } from '../lib/stage.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { pixelAt } from '../lib/x11.mjs';
 import {
@@ -22,25 +22,20 @@ const SEEDED = 25; // refused wake-up time-outs (type 4) on top of the demo hote
 let display;
 let service;
 let app;
-let userDirs;
 let headers; // the test's own login, to count what the service holds
 
+const stage = new Stage('records');
 before(async () => {
-  service = await DevService.start({ name: 'records.devservice' });
-  await service.admin('POST', 'seed', { list: 'events', count: SEEDED, fields: { event_type: 4, is_handle: 2, note: '无人应答' } });
-  const login = await service.call('POST', '/reception/login', { body: { account: DEMO.account, code: await service.smsCode() } });
-  headers = { Authorization: `Bearer${login.envelope.data.token}` };
-  display = await startDisplay({ logPath: join(ARTIFACTS, 'records.display.log') });
-  userDirs = makeUserDirs('records');
-  app = await App.start({ display, userDirs, name: 'records' });
+  ({ service, display, app } = await stage.start({
+    withService: async (started) => {
+      await started.admin('POST', 'seed', { list: 'events', count: SEEDED, fields: { event_type: 4, is_handle: 2, note: '无人应答' } });
+      const login = await started.call('POST', '/reception/login', { body: { account: DEMO.account, code: await started.smsCode() } });
+      headers = { Authorization: `Bearer${login.envelope.data.token}` };
+    },
+  }));
 });
 
-after(async () => {
-  await app?.stop();
-  userDirs?.remove();
-  await display?.stop();
-  await service?.stop();
-});
+after(() => stage.stop());
 
 const pathOf = (label) => app.execute(label, 'return location.pathname;');
 

@@ -4,11 +4,7 @@
 // one: a room answering through the admin call, its payment details, a resend.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { startDisplay } from '../lib/display.mjs';
-import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
-import { DevService } from '../lib/devservice.mjs';
-import { ServiceView } from '../lib/serviceView.mjs';
+import { Stage } from '../lib/stage.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { DEMO, TITLES, click, element, gone, snapshot, stopMoving } from '../lib/pages.mjs';
 import { answerPopconfirm, chooseOption, fieldCss, headerTitleOffsets, tableRows, toasts, waitForToast } from '../lib/semi.mjs';
@@ -17,23 +13,14 @@ import { GREEN, PALE_GREY, YELLOW, colorsPainted, logIn, near, openFloor, openMe
 let display;
 let service;
 let app;
-let userDirs;
 let view; // the service as the test itself reads it
 
+const stage = new Stage('reminders');
 before(async () => {
-  service = await DevService.start({ name: 'reminders.devservice' });
-  view = await ServiceView.open(service);
-  display = await startDisplay({ logPath: join(ARTIFACTS, 'reminders.display.log') });
-  userDirs = makeUserDirs('reminders');
-  app = await App.start({ display, userDirs, name: 'reminders' });
+  ({ service, view, display, app } = await stage.start({ view: true }));
 });
 
-after(async () => {
-  await app?.stop();
-  userDirs?.remove();
-  await display?.stop();
-  await service?.stop();
-});
+after(() => stage.stop());
 
 const reminders = async () => (await view.api('GET', `/reception/remindList?page=1&limit=100&store_id=${DEMO.storeId}`)).data.data;
 
