@@ -35,12 +35,7 @@ before(async () => {
   };
   writeFileSync(files.picture, png_picture({ width: 320, height: 180, top: PICTURE_COLOUR, bottom: PICTURE_COLOUR }));
   writeFileSync(files.video, mp4_stand_in(3 * 1024 * 1024));
-  ({ service, display, app } = await stage.start({
-    withService: async (started) => {
-      const login = await started.call('POST', '/reception/login', { body: { account: DEMO.account, code: await started.smsCode() } });
-      headers = { Authorization: `Bearer${login.envelope.data.token}` };
-    },
-  }));
+  ({ service, display, app, view: { headers } } = await stage.start({ view: true }));
 });
 
 after(() => stage.stop());

@@ -21,12 +21,7 @@ let headers; // the test's own login, to count what the service holds
 
 const stage = new Stage('complaints');
 before(async () => {
-  ({ service, display, app } = await stage.start({
-    withService: async (started) => {
-      const login = await started.call('POST', '/reception/login', { body: { account: DEMO.account, code: await started.smsCode() } });
-      headers = { Authorization: `Bearer${login.envelope.data.token}` };
-    },
-  }));
+  ({ service, display, app, view: { headers } } = await stage.start({ view: true }));
 });
 
 after(() => stage.stop());

@@ -26,12 +26,9 @@ let headers; // the test's own login, to count what the service holds
 
 const stage = new Stage('records');
 before(async () => {
-  ({ service, display, app } = await stage.start({
-    withService: async (started) => {
-      await started.admin('POST', 'seed', { list: 'events', count: SEEDED, fields: { event_type: 4, is_handle: 2, note: '无人应答' } });
-      const login = await started.call('POST', '/reception/login', { body: { account: DEMO.account, code: await started.smsCode() } });
-      headers = { Authorization: `Bearer${login.envelope.data.token}` };
-    },
+  ({ service, display, app, view: { headers } } = await stage.start({
+    view: true,
+    withService: (started) => started.admin('POST', 'seed', { list: 'events', count: SEEDED, fields: { event_type: 4, is_handle: 2, note: '无人应答' } }),
   }));
 });
 
