@@ -40,7 +40,7 @@ export const ANIMATING = `return document.getAnimations().some((a) => a.playStat
  * driver clicks the middle of an element as it is measured, so a click on a dialog's button
  * while the dialog still zooms in lands beside the button and is lost.
  */
-async function stopMoving(app) {
+export async function stopMoving(app) {
   const deadline = Date.now() + slack(3000);
   while (Date.now() < deadline && (await app.session.execute(ANIMATING).catch(() => false))) await sleep(50);
 }

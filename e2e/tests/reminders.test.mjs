@@ -10,7 +10,7 @@ import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
 import { DevService } from '../lib/devservice.mjs';
 import { ServiceView } from '../lib/serviceView.mjs';
 import { waitFor } from '../lib/processes.mjs';
-import { DEMO, TITLES, click, element, gone, snapshot } from '../lib/pages.mjs';
+import { DEMO, TITLES, click, element, gone, snapshot, stopMoving } from '../lib/pages.mjs';
 import { answerPopconfirm, chooseOption, fieldCss, headerTitleOffsets, tableRows, toasts, waitForToast } from '../lib/semi.mjs';
 import { GREEN, PALE_GREY, YELLOW, colorsPainted, logIn, near, openFloor, openMenu, pathOf, roomBox } from '../lib/layout.mjs';
 
@@ -80,6 +80,8 @@ async function confirmTime(text) {
   await waitFor('the picker to take the time and close', async () => {
     const [button] = await app.session.findElements(ok, 'xpath');
     if (!button) return true;
+    // A click while the panel still slides in lands outside it and closes it unconfirmed.
+    await stopMoving(app);
     await app.session.click(button).catch(() => undefined);
     return false;
   }, { timeoutMs: 5000 });
