@@ -33,8 +33,11 @@ function push_event(svc, body) {
   if (!(event_type >= 0 && event_type <= 5)) return fail(400, 'event_type must be 0 to 5');
   const store_id = body.store_id ?? DEMO_STORE_ID;
   const room_code = body.room_code === undefined ? state.rooms[0].room_code : String(body.room_code);
+  const order = body.order ?? {};
+  if (typeof order !== 'object' || Array.isArray(order)) return fail(400, 'order must be an object');
   const fields = { ...body, event_type, room_code, store_id, is_handle: 0, handled_name: '', handled_time: 0 };
   delete fields.id;
+  delete fields.order;
   fields.created_at = int_or(body.created_at, now_seconds());
   if (event_type === 3 && body.connect_data === undefined) {
     const [goods_name, goods_num] = GOODS[state.events.length % GOODS.length];
@@ -43,7 +46,7 @@ function push_event(svc, body) {
     fields.connect_data = JSON.stringify({ goods_name: fields.goods_name, goods_num: fields.goods_num });
   }
   if (event_type === 2 && body.connect_id === undefined) {
-    fields.connect_id = state.add_order(room_code, { stay_unit: 'hour', stay_num: 2, paid_fee: '60.00' });
+    fields.connect_id = state.add_order(room_code, { stay_unit: 'hour', stay_num: 2, paid_fee: '60.00', ...order });
   }
   const event = state.add_event(fields);
   const record = strip_store(event);

@@ -56,6 +56,15 @@ test('the pending list is a plain list of unhandled events covering all six type
   for (const k of ['paid_status', 'payment_plat', 'stay_unit', 'stay_num', 'payment_type', 'paid_fee']) assert.ok(k in paid, k);
 });
 
+test('a pushed late check-out carries a payment order with the given fields over the defaults', async () => {
+  const { event } = (await admin(svc, 'POST', 'push-event', { event_type: 2, room_code: '0502', order: { paid_fee: '1288.00', payment_type: 2 } })).json.data;
+  assert.equal('order' in event, false, 'the event record holds no order');
+  const paid = await GET('/reception/paidInfo', { order_id: event.connect_id });
+  assert.deepEqual([paid.room_code, paid.paid_fee, paid.payment_type, paid.stay_unit, paid.stay_num], ['0502', '1288.00', 2, 'hour', 2]);
+  const refused = await admin(svc, 'POST', 'push-event', { event_type: 2, order: ['1288.00'] });
+  assert.equal(refused.status, 400);
+});
+
 test('list filters select what they name', async () => {
   const rows = async (path, params, name = 'data') => (await GET(path, { page: 1, limit: 1000, page_size: 1000, store_id, ...params }))[name];
   const all_events = await rows('/reception/eventList', {});

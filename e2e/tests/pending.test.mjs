@@ -109,6 +109,33 @@ function openDialog() {
              rect: { x: r.x, y: r.y, width: r.width, height: r.height, innerWidth, innerHeight } };`);
 }
 
+/** Each item of the late check-out's payment panel: its text, its box and the boxes of the
+ *  lines its text is laid out in (CSS pixels). */
+function paymentItems() {
+  return app.execute('layout', `return [...document.querySelectorAll('.event_handle_dialog .late_check_out span')].map((item) => {
+      const range = document.createRange();
+      range.selectNodeContents(item);
+      const box = (r) => ({ x: r.x, y: r.y, right: r.right, bottom: r.bottom, width: r.width, height: r.height });
+      return { text: item.textContent, box: box(item.getBoundingClientRect()), lines: [...range.getClientRects()].map(box) };
+    });`);
+}
+
+/** Whether rectangle `inner` lies within `outer` (half a pixel of rounding allowed). */
+const within = (inner, outer) => inner.x >= outer.x - 0.5 && inner.y >= outer.y - 0.5 &&
+  inner.right <= outer.right + 0.5 && inner.bottom <= outer.bottom + 0.5;
+
+/** As laid out: every item of the payment panel is 160 px wide and each line of its text lies
+ *  inside the item's box (a long value wraps inside its item rather than running into the next). */
+async function assertItemsInside() {
+  const items = await paymentItems();
+  assert.equal(items.length, 5);
+  for (const item of items) {
+    assert.equal(Math.round(item.box.width), 160, `"${item.text}" is 160 px wide: ${JSON.stringify(item.box)}`);
+    assert.ok(item.lines.length > 0 && item.lines.every((line) => within(line, item.box)),
+      `"${item.text}" stays inside its box ${JSON.stringify(item.box)}: lines ${JSON.stringify(item.lines)}`);
+  }
+}
+
 const dialogButton = (text) => `//*[contains(@class, "event_handle_dialog")]//button[normalize-space(.)="${text}"]`;
 // Every tab's cards are built at once; the shown tab's are the ones a person can press.
 const cardButton = (id, text) =>
@@ -237,6 +264,24 @@ describe('pending room events', { timeout: 300000 }, () => {
       throw error;
     }
 
+    // Every card lays out its rows alike, the goods of a guest-needs card included: the buttons
+    // stand at the same place in each card.
+    const buttons = await app.execute('layout', `return [...document.querySelectorAll('.semi-tabs-pane-active .card_main')].map((card) => {
+        const c = card.getBoundingClientRect();
+        return [...card.querySelectorAll('.card_btn button')].map((b) => {
+          const r = b.getBoundingClientRect();
+          return { text: b.textContent, dx: r.x - c.x, dy: r.y - c.y, height: r.height };
+        });
+      });`);
+    for (const [i, card] of buttons.entries()) {
+      assert.deepEqual(card.map((b) => b.text), ['拒绝', '受理']);
+      for (const [j, button] of card.entries()) {
+        const first = buttons[0][j];
+        assert.ok(Math.abs(button.dy - first.dy) < 0.5 && Math.abs(button.dx - first.dx) < 0.5 && button.dy + button.height <= 118,
+          `"${button.text}" of card ${i} at ${JSON.stringify(button)}, of card 0 at ${JSON.stringify(first)}`);
+      }
+    }
+
     await showTab('客需服务');
     const needs = await waitForCards((cards) => cards.length === 1, 'the guest-needs card');
     assert.equal(needs.cards[0].id, pushed.needs.id);
@@ -284,6 +329,7 @@ describe('pending room events', { timeout: 300000 }, () => {
       return texts.length === 5 && texts[0] !== '房间号：----------' ? texts : false;
     }, { timeoutMs: 10000 });
     assert.deepEqual(panel, ['房间号：0502', '延时时长：2 小时', '付款方式： Kestrova付款', '支付方式：微信支付', '支付金额：￥60.00']);
+    await assertItemsInside();
     const [asked] = await appRequests('/reception/paidInfo', since);
     assert.deepEqual(asked.query, { order_id: String(pushed.late.connect_id) });
     await snapshot(display.env, 'pending-late-checkout', TITLES.layout);
@@ -301,6 +347,30 @@ describe('pending room events', { timeout: 300000 }, () => {
     await snapshot(display.env, 'pending-accept-failed', TITLES.layout);
     await click(app, 'layout', dialogButton('取消'));
     await waitForDialog(false);
+  });
+
+  test('a payment value longer than its item wraps inside it; accepting that late check-out removes its card', async () => {
+    // An amount too long for one line of an item, with nowhere a line may break.
+    const fee = '12345678901234567890.00';
+    const long = (await service.pushEvent({ event_type: 2, room_code: '0503', order: { paid_fee: fee, payment_type: 1 } })).event;
+    await showTab('延时退房');
+    await waitForCards((cards) => cards.length === 2 && cards[0].id === long.id, 'the second late check-out first');
+    await click(app, 'layout', cardButton(long.id, '受理'));
+    await waitForDialog();
+    const panel = await waitFor('its payment record', async () => {
+      const texts = (await paymentItems()).map((item) => item.text);
+      return texts[0] === '房间号：0503' ? texts : false;
+    }, { timeoutMs: 10000 });
+    assert.deepEqual(panel, ['房间号：0503', '延时时长：2 小时', '付款方式： Kestrova付款', '支付方式：支付宝支付', `支付金额：￥${fee}`]);
+    await assertItemsInside();
+    await snapshot(display.env, 'pending-late-checkout-long', TITLES.layout);
+    const since = await lastSeq();
+    await click(app, 'layout', dialogButton('确认受理'));
+    await waitForToast(app, 'layout', '受理成功');
+    const [handled] = await appRequests('/reception/handleEvent', since);
+    assert.equal(JSON.stringify(handled.body), JSON.stringify({ id: long.id, result: 1 }));
+    await waitForDialog(false);
+    await waitForCards((cards) => cards.length === 1 && cards[0].id === pushed.late.id, 'the first late check-out alone');
   });
 
   test('refusing needs a reason of at most 10 characters, sent as typed', async () => {

@@ -104,6 +104,28 @@ describe('check-out reminders', { timeout: 400000 }, () => {
       return { height: r.height, lineHeight: parseFloat(getComputedStyle(node).lineHeight) || 24, overflowing: node.scrollWidth > node.clientWidth };`,
     [rowWith('0301,0302,0303')]);
     assert.ok(code.height <= code.lineHeight + 1, `one line: ${JSON.stringify(code)}`);
+    // At the window's size the room box is narrow (9 % of the window less 10 px): the text is cut
+    // (an ellipsis), and the link under it stays on one line, centred under the rooms and within
+    // the row's room cell.
+    assert.ok(code.overflowing, `the room text is cut: ${JSON.stringify(code)}`);
+    for (const codes of ['0301,0302,0303', '0501,0502,0503']) {
+      const cell = await app.execute('layout', `const row = document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
+        const box = (r) => ({ x: r.x, y: r.y, right: r.right, bottom: r.bottom, width: r.width, height: r.height });
+        const link = row.querySelector('.view_hotels');
+        const range = document.createRange();
+        range.selectNodeContents(link);
+        return { innerWidth, room: box(row.querySelector('.checkout_room').getBoundingClientRect()),
+                 code: box(row.querySelector('.checkout_room_code').getBoundingClientRect()),
+                 td: box(row.querySelector('.checkout_room').closest('td').getBoundingClientRect()),
+                 lines: [...range.getClientRects()].map(box) };`, [rowWith(codes)]);
+      const where = `${codes}: ${JSON.stringify(cell)}`;
+      assert.ok(Math.abs(cell.room.width - (0.09 * cell.innerWidth - 10)) < 1, `the room box is 9vw - 10px wide: ${where}`);
+      assert.equal(cell.lines.length, 1, `the link on one line: ${where}`);
+      const [line] = cell.lines;
+      assert.ok(line.y >= cell.code.bottom - 0.5 && line.x >= cell.td.x && line.right <= cell.td.right && line.bottom <= cell.td.bottom,
+        `the link under the rooms, inside its cell: ${where}`);
+      assert.ok(Math.abs((line.x + line.right) / 2 - (cell.room.x + cell.room.right) / 2) < 1, `the link centred under the rooms: ${where}`);
+    }
 
     const dots = await Promise.all(['0601,0602,0603', '0501,0502,0503', '0801,0802'].map(dotOf));
     const seen = await colorsPainted(display, 'reminders-list', dots, [YELLOW, GREEN, PALE_GREY]);

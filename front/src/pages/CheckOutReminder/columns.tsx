@@ -18,9 +18,11 @@ function RoomCell({ row, showAllRooms }: { row: Remind; showAllRooms: ReminderAc
     <div className="checkout_room">
       <div className="checkout_room_code">{shown}</div>
       {link !== null && (
-        <span className="view_hotels" onClick={() => showAllRooms(row.room_codes)}>
-          {link}
-        </span>
+        <div className="view_hotels_line">
+          <span className="view_hotels" onClick={() => showAllRooms(row.room_codes)}>
+            {link}
+          </span>
+        </div>
       )}
     </div>
   );
@@ -53,9 +55,13 @@ function Actions({ row, actions }: { row: Remind; actions: ReminderActions }) {
   );
 }
 
+/** The room column holds its room box (9vw - 10px) and the table cell's 16 px padding either
+ *  side: in the table's even split of a small window it would be narrower than its box. */
+const ROOM_COLUMN_WIDTH = "calc(9vw + 22px)";
+
 export function reminderColumns(actions: ReminderActions): ListColumn<Remind>[] {
   return [
-    { title: "房间号", dataIndex: "room_codes", render: (_v, row) => <RoomCell row={row} showAllRooms={actions.showAllRooms} /> },
+    { title: "房间号", dataIndex: "room_codes", width: ROOM_COLUMN_WIDTH, render: (_v, row) => <RoomCell row={row} showAllRooms={actions.showAllRooms} /> },
     { title: "发送时间", dataIndex: "send_time", render: (v) => parseTime(v as Remind["send_time"]) },
     { title: "退房", dataIndex: "out_num" },
     { title: "续住", dataIndex: "continue_num" },
