@@ -89,6 +89,16 @@ async function typeIn(placeholder: string, text: string) {
   fireEvent.blur(field);
 }
 
+/** Opens the editor for a new announcement once the list is in, and fills it for all rooms. */
+async function fillNewNoticeForAllRooms() {
+  await screen.findByText("早餐时间调整");
+  fireEvent.click(screen.getByText("发布公告"));
+  await waitFor(openDialog);
+  await typeIn("请输入公告标题", "停水通知");
+  await typeIn("请输入公告内容", "明日停水。");
+  fireEvent.click(within(openDialog()).getByText("全部房间"));
+}
+
 describe("the page against a fake service", () => {
   beforeEach(() => {
     globalVar.pageRows = 10;
@@ -207,12 +217,7 @@ describe("the page against a fake service", () => {
 
   it("a failed save shows the service's message and keeps the editor open with what was typed", async () => {
     const service = renderPage({ "POST /app/addNotice": () => envelope(50010, "标题含有敏感词") });
-    await screen.findByText("早餐时间调整");
-    fireEvent.click(screen.getByText("发布公告"));
-    await waitFor(openDialog);
-    await typeIn("请输入公告标题", "停水通知");
-    await typeIn("请输入公告内容", "明日停水。");
-    fireEvent.click(within(openDialog()).getByText("全部房间"));
+    await fillNewNoticeForAllRooms();
     await save();
     await waitFor(() => expect(toasts()).toContain("标题含有敏感词"));
     expect(service.of("POST", "/app/addNotice")[0].body).toMatchObject({ room_info: "all" });
@@ -224,12 +229,7 @@ describe("the page against a fake service", () => {
   it("two quick presses of the editor's 确定 save once", async () => {
     const answer = deferred<unknown>();
     const service = renderPage({ "POST /app/addNotice": () => answer.promise });
-    await screen.findByText("早餐时间调整");
-    fireEvent.click(screen.getByText("发布公告"));
-    await waitFor(openDialog);
-    await typeIn("请输入公告标题", "停水通知");
-    await typeIn("请输入公告内容", "明日停水。");
-    fireEvent.click(within(openDialog()).getByText("全部房间"));
+    await fillNewNoticeForAllRooms();
     await save();
     await save();
     await waitFor(() => expect(service.of("POST", "/app/addNotice")).toHaveLength(1));
