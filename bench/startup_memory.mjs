@@ -14,13 +14,19 @@
 // private network namespace with loopback up and a default route over it (startup_memory.sh
 // makes one).
 //
-// usage: node bench/startup_memory.mjs --program BIN --floor BIN --stamp BIN [--pairs N] [--settle S]
+// On screen: the page's mark says when the web process drew the form; the screen may show it later
+// (the web view composites through GL, a software one under Xvfb). A watcher reads the first
+// window's rectangle of the screen all along (startup/screen_watch.cpp), and the first moment it
+// shows what it still shows at the end of the run, to a small tolerance, is the on-screen figure.
+//
+// usage: node bench/startup_memory.mjs --program BIN --floor BIN --stamp BIN --watch BIN [--pairs N] [--settle S]
 import { parseArgs } from 'node:util';
 import { availableParallelism, loadavg } from 'node:os';
 import { writeFileSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { startDisplay } from '../e2e/lib/display.mjs';
+import { spawn } from 'node:child_process';
+import { SCREEN, startDisplay } from '../e2e/lib/display.mjs';
 import { ARTIFACTS, makeUserDirs } from '../e2e/lib/app.mjs';
 import { DevService } from '../e2e/lib/devservice.mjs';
 import { startDriver, Session } from '../e2e/lib/webdriver.mjs';
@@ -33,12 +39,13 @@ const { values: options } = parseArgs({
     program: { type: 'string' },
     floor: { type: 'string' },
     stamp: { type: 'string' },
+    watch: { type: 'string' },
     pairs: { type: 'string', default: '12' },
     settle: { type: 'string', default: '3' },
   },
 });
-if (!options.program || !options.floor || !options.stamp) {
-  console.error('usage: startup_memory.mjs --program BIN --floor BIN --stamp BIN [--pairs N] [--settle SECONDS]');
+if (!options.program || !options.floor || !options.stamp || !options.watch) {
+  console.error('usage: startup_memory.mjs --program BIN --floor BIN --stamp BIN --watch BIN [--pairs N] [--settle SECONDS]');
   process.exit(2);
 }
 const PAIRS = Math.max(1, Number(options.pairs));
@@ -65,6 +72,34 @@ const DRAWN = `
     observer.observe({ entryTypes: ['mark'] });
   }`;
 
+// Both first windows are 430x660 and centred; the watcher looks inside their edges.
+const FIRST_WINDOW = { width: 430, height: 660 };
+const WATCHED = [Math.floor((SCREEN.width - FIRST_WINDOW.width) / 2) + 5,
+  Math.floor((SCREEN.height - FIRST_WINDOW.height) / 2) + 5, FIRST_WINDOW.width - 10, FIRST_WINDOW.height - 10];
+const SAME_PICTURE = 0.003;
+
+/** Starts watching the first window's rectangle; `stop()` resolves with [[ms, mean], ...]. */
+function watchScreen(env) {
+  const child = spawn(options.watch, ['120', ...WATCHED.map(String)], { env, stdio: ['ignore', 'pipe', 'inherit'] });
+  let text = '';
+  child.stdout.on('data', (chunk) => { text += chunk; });
+  const ended = new Promise((resolve) => child.on('close', resolve));
+  return {
+    async stop() {
+      child.kill();
+      await ended;
+      return text.trim().split('\n').filter(Boolean).map((line) => line.split(' ').map(Number));
+    },
+  };
+}
+
+/** When the screen first showed the picture it still shows at the end, or NaN. */
+function firstFinalPicture(samples) {
+  if (samples.length === 0) return NaN;
+  const final = samples.at(-1)[1];
+  return samples.find(([, mean]) => Math.abs(mean - final) <= SAME_PICTURE)[0];
+}
+
 const NULL_AUDIO = 'pulsesink:NONE,alsasink:NONE,jackaudiosink:NONE,osssink:NONE,oss4sink:NONE';
 
 async function oneRun(display, kind, index) {
@@ -75,6 +110,7 @@ async function oneRun(display, kind, index) {
   const env = { ...display.env, ...userDirs.env, GST_PLUGIN_FEATURE_RANK: NULL_AUDIO, NO_AT_BRIDGE: '1',
     KESTROVA_BENCH_STAMP: stampFile };
   const driver = await startDriver({ env, logPath: join(ARTIFACTS, `${name}.driver.log`) });
+  const screen = watchScreen(display.env);
   let session;
   try {
     session = await Session.create(driver.url, { binary: options.stamp, args: [binary] });
@@ -86,13 +122,16 @@ async function oneRun(display, kind, index) {
     const drawnAt = seen.origin + seen.drawn;
     // The settle time counts from the end point, not from when this learnt of it.
     await sleep(Math.max(0, drawnAt + SETTLE_MS - Date.now()));
+    const onScreenAt = firstFinalPicture(await screen.stop());
     return {
       startupMs: drawnAt - startedMs,
+      onScreenMs: onScreenAt - startedMs,
       navigationMs: seen.origin - startedMs,
       loadEndMs: seen.origin + seen.loadEnd - startedMs,
       memory: treeMemory(descendants(hostPid)),
     };
   } finally {
+    await screen.stop();
     if (session) await session.delete().catch(() => undefined);
     const driverPid = driver.driver.pid;
     // WebKit's network process writes web storage out before it ends: let the tree end by itself.
@@ -141,13 +180,14 @@ const pairs = [];
 try {
   console.log(`Machine: ${availableParallelism()} cores, load average ${loadAtStart} (1, 5, 15 min) at the start`);
   for (const kind of ['program', 'floor']) await oneRun(display, kind, 'warm-up');
-  console.log('\npair   program    floor   ratio    (exec to the first window drawn)');
+  console.log('\npair   program    floor   ratio    on screen: program  floor  ratio');
   for (let i = 0; i < PAIRS; i++) {
     const program = await oneRun(display, 'program', i);
     const floor = await oneRun(display, 'floor', i);
     pairs.push([program, floor]);
     console.log(`${String(i + 1).padStart(4)} ${ms(program.startupMs).padStart(9)} ${ms(floor.startupMs).padStart(8)} `
-      + `${ratio(program.startupMs / floor.startupMs).padStart(7)}    load ${load()}`);
+      + `${ratio(program.startupMs / floor.startupMs).padStart(7)}    ${ms(program.onScreenMs).padStart(16)} `
+      + `${ms(floor.onScreenMs).padStart(7)} ${ratio(program.onScreenMs / floor.onScreenMs).padStart(6)}    load ${load()}`);
   }
 } finally {
   await service.stop();
@@ -158,7 +198,7 @@ const programs = pairs.map(([p]) => p);
 const floors = pairs.map(([, f]) => f);
 console.log(`\nMedians, program / floor, from exec:`);
 for (const [what, key] of [['page navigation starts', 'navigationMs'], ['load event ends', 'loadEndMs'],
-  ['first window drawn', 'startupMs']]) {
+  ['first window drawn', 'startupMs'], ['first window on screen', 'onScreenMs']]) {
   console.log(`  ${what.padEnd(24)} ${ms(median(programs.map((r) => r[key]))).padStart(9)} `
     + `${ms(median(floors.map((r) => r[key]))).padStart(9)}`);
 }
@@ -170,5 +210,6 @@ breakdown(`Program, last pair (${SETTLE_MS / 1000} s after its end point):`, pro
 breakdown(`Floor, last pair (${SETTLE_MS / 1000} s after its end point):`, floors.at(-1).memory);
 console.log(`\nLoad average ${load()} at the end.`);
 console.log(ratioLine('Start-up', pairs, (r) => r.startupMs));
+console.log(ratioLine('Start-up on screen', pairs, (r) => r.onScreenMs));
 console.log(ratioLine('Memory', pairs, (r) => r.memory.uniqueKb));
 writeFileSync(join(ARTIFACTS, 'startup_memory.json'), JSON.stringify({ pairs }, null, 1));

@@ -14,7 +14,8 @@ PAIRS="${2:-12}"
 PROGRAM="$BUILD/host/kestrova-assistant-webdriver"
 FLOOR="$BUILD/bench/startup/kestrova_floor"
 STAMP="$BUILD/bench/startup/kestrova_exec_stamp"
-for f in "$PROGRAM" "$FLOOR" "$STAMP"; do
+WATCH="$BUILD/bench/startup/kestrova_screen_watch"
+for f in "$PROGRAM" "$FLOOR" "$STAMP" "$WATCH"; do
   [ -x "$f" ] || { echo "missing $f (./kestrova build, with -DKESTROVA_WEBDRIVER=ON)" >&2; exit 1; }
 done
 [ "$(id -u)" -eq 0 ] || { echo "run as root: the memory count reads physical page numbers" >&2; exit 1; }
@@ -28,4 +29,4 @@ export KESTROVA_DEVSERVICE_CERTS="$BUILD/devservice-ca"
 export KESTROVA_E2E_ARTIFACTS="${KESTROVA_E2E_ARTIFACTS:-$(mktemp -d)}"
 echo "Logs: $KESTROVA_E2E_ARTIFACTS"
 # One session bus for every run, as on a desktop (else each run would autolaunch its own).
-exec dbus-run-session -- node "$ROOT/bench/startup_memory.mjs" --program "$PROGRAM" --floor "$FLOOR" --stamp "$STAMP" --pairs "$PAIRS"
+exec dbus-run-session -- node "$ROOT/bench/startup_memory.mjs" --program "$PROGRAM" --floor "$FLOOR" --stamp "$STAMP" --watch "$WATCH" --pairs "$PAIRS"

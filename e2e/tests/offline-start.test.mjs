@@ -78,12 +78,17 @@ if (!insideNamespace()) {
     });
 
     // How often the page's first subscription comes after the opening depends on timing; a login
-    // page mounted again, long after the opening, always does.
+    // page mounted long after the opening always does. The login window's own document draws the
+    // page at once, so the router's document (which any other path of the app loads) is brought
+    // into the window, its channel left to open, and the router's login page mounted then.
     test('a login page mounted long after the channel opened follows it at once', async () => {
-      await app.execute('login', `history.pushState(null, '', '/floating');
-        window.dispatchEvent(new PopStateEvent('popstate'));`);
+      const before = new Set((await service.wsConnections()).map((c) => c.id));
+      await app.execute('login', 'location.assign("/floating");');
       await element(app, 'login', '[data-page="Floating"]');
-      await app.execute('login', 'history.back();');
+      await waitFor('the new document\'s channel', async () =>
+        (await service.wsConnections()).some((c) => !before.has(c.id)), { timeoutMs: 20000 });
+      await app.execute('login', `history.pushState(null, '', '/login');
+        window.dispatchEvent(new PopStateEvent('popstate'));`);
       await element(app, 'login', 'button.login_submit');
       assert.equal(await app.execute('login', 'return location.pathname;'), '/login');
       await expectBlueLoginButton('offline-start-login-again');

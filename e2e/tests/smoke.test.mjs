@@ -8,6 +8,7 @@ import { randomUUID } from 'node:crypto';
 import { startDisplay, SCREEN } from '../lib/display.mjs';
 import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
 import { windowsByTitle, screenshot } from '../lib/x11.mjs';
+import { waitFor } from '../lib/processes.mjs';
 
 const LOGIN = { label: 'login', title: 'Kestrova助手-登录', path: '/login', width: 430, height: 660 };
 const SMALL = { label: 'small', title: 'Kestrova助手-浮窗', path: '/floating', width: 164, height: 38, x: 1500, y: 800 };
@@ -125,6 +126,22 @@ describe('start-up windows', { timeout: 180000 }, () => {
       assert.deepEqual(await app.invokeRaw('login', op, args), { error }, `${op} ${JSON.stringify(args)}`);
     }
     assert.equal(await app.invoke('login', 'app.version'), '1.0.3', 'the host still answers afterwards');
+  });
+
+  test('the login form comes drawn in its document, before its scripts, which then take it over', async () => {
+    const marks = () => app.execute('login', `const at = (name) => performance.getEntriesByName(name, 'mark')[0]?.startTime;
+      return { drawn: at('login-form-drawn') ?? null, ready: at('login-form-ready') ?? null };`);
+    await waitFor('the login page to answer', async () => (await marks()).ready !== null, { timeoutMs: 20000 });
+    const { drawn, ready } = await marks();
+    assert.ok(drawn !== null && drawn < ready, `the form was on screen (${drawn} ms) before the page answered (${ready} ms)`);
+    const served = await app.execute('login', `return fetch('/login').then((answer) => answer.text()).then((source) => {
+      const served = new DOMParser().parseFromString(source, 'text/html');
+      return { form: served.querySelector('#root form button.login_submit') !== null,
+               scripts: served.querySelectorAll('script[src], link[rel="modulepreload"]').length };
+    });`);
+    assert.deepEqual(served, { form: true, scripts: 0 }, 'the document served for /login');
+    assert.equal(await app.execute('login', 'return document.querySelectorAll("#root form").length;'), 1,
+      'one form: taken over, not drawn a second time');
   });
 
   test('a screenshot of the login window is saved', async () => {

@@ -1,5 +1,8 @@
 import { Toast } from "@douyinfe/semi-ui";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { StrictMode } from "react";
+import ReactDOM from "react-dom";
+import { renderToString } from "react-dom/server";
 import userEvent from "@testing-library/user-event";
 import { message } from "antd";
 import { runInAction } from "mobx";
@@ -46,7 +49,8 @@ interface Page {
   mainWindowCreated: ReturnType<typeof vi.fn>;
 }
 
-function renderLogin(setup: Setup = {}): Page {
+/** The fake host the login window runs in: the service's login and SMS answers and the windows. */
+function installLoginHost(setup: Setup = {}): Page {
   const requests: HttpRequest[] = [];
   const mainWindowCreated = vi.fn(() => null);
   const host = installFakeHost({
@@ -71,8 +75,13 @@ function renderLogin(setup: Setup = {}): Page {
     },
   });
   host.windows.get("small")!.visible = false;
-  render(<Login />, { legacyRoot: true });
   return { host, requests, mainWindowCreated };
+}
+
+function renderLogin(setup: Setup = {}): Page {
+  const page = installLoginHost(setup);
+  render(<Login />, { legacyRoot: true });
+  return page;
 }
 
 const phoneBox = () => screen.getByPlaceholderText("请输入手机号") as HTMLInputElement;
@@ -461,4 +470,84 @@ describe("SMS code button", () => {
       if (!phone) expect(await screen.findByText("请输入手机号", { selector: ".ant-form-item-explain-error" })).toBeInTheDocument();
     },
   );
+});
+
+describe("form drawn by the build", () => {
+  let root: HTMLDivElement | undefined;
+
+  /** The page as the build draws it into the login window's document, before any script runs. */
+  function drawnByBuild(): HTMLDivElement {
+    root = document.createElement("div");
+    // The server renderer notes that layout effects wait for the browser, which is the point.
+    const notes = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    try {
+      root.innerHTML = renderToString(
+        <StrictMode>
+          <Login />
+        </StrictMode>,
+      );
+    } finally {
+      notes.mockRestore();
+    }
+    document.body.append(root);
+    return root;
+  }
+
+  /** The page's scripts arrive and take the drawn form over. */
+  function takeOver(drawn: HTMLDivElement) {
+    act(() => {
+      ReactDOM.hydrate(
+        <StrictMode>
+          <Login />
+        </StrictMode>,
+        drawn,
+      );
+    });
+  }
+
+  afterEach(() => {
+    if (root) ReactDOM.unmountComponentAtNode(root);
+    root?.remove();
+    root = undefined;
+  });
+
+  it("is taken over as drawn: no element differs, and the page then answers", async () => {
+    installLoginHost();
+    const drawn = drawnByBuild();
+    const form = drawn.querySelector("form");
+    expect(submitButton()).toBeEnabled();
+    const complaints = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    takeOver(drawn);
+    // React names every element or text that differs; the legacy root's own notice is not one.
+    const differences = complaints.mock.calls.filter(([text]) => !String(text).includes("no longer supported"));
+    expect(differences).toEqual([]);
+    // The same elements, not a second drawing.
+    expect(drawn.querySelector("form")).toBe(form);
+    expect(await screen.findByText("V 1.0.3")).toBeInTheDocument();
+    await fillAndSubmit("", "123456", true);
+    expect(await screen.findByText("请输入手机号")).toBeInTheDocument();
+  });
+
+  it("logs in with what was typed and ticked before the scripts ran", async () => {
+    const { host, requests } = installLoginHost();
+    drawnByBuild();
+    phoneBox().value = "13812345678";
+    codeBox().value = "654321";
+    agreementBox().checked = true;
+    takeOver(root!);
+    expect(phoneBox().value).toBe("13812345678");
+    await userEvent.setup().click(submitButton());
+    await waitFor(() => expect(host.ops("event.emit")).toHaveLength(1));
+    expect(requests[0].body).toEqual({ type: "Json", payload: { account: "13812345678", code: "654321" } });
+  });
+
+  it("takes the web view's offline state over before its first own frame", () => {
+    installLoginHost();
+    const drawn = drawnByBuild();
+    vi.spyOn(navigator, "onLine", "get").mockReturnValue(false);
+    takeOver(drawn);
+    expect(submitButton()).toBeDisabled();
+    act(() => socketHub.emit("onopen"));
+    expect(submitButton()).toBeEnabled();
+  });
 });

@@ -1,6 +1,6 @@
 import { Button, Checkbox, Form, Input, message, Space, Tooltip } from "antd";
 import type { MouseEvent } from "react";
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useState } from "react";
 import { LOGIN_STORAGE_KEY, setAuthToken, userLogin } from "@/api";
 import {
   appVersion,
@@ -27,11 +27,10 @@ import closeImage from "./images/close.svg";
 import backgroundImage from "./images/login_bg.svg";
 import logoImage from "./images/logo.svg";
 import "./index.css";
+import { LOGIN_DRAWN_MARK, LOGIN_READY_MARK } from "./marks";
 
 const NETWORK_LOST_TEXT = "网络不可用,请检查你的网络设置";
 const NETWORK_LOST_SECONDS = 10;
-/** User Timing mark set once the login form is on screen (the start-up benchmark's end point). */
-export const LOGIN_DRAWN_MARK = "login-form-drawn";
 
 /** The main window that a successful login opens. */
 const LAYOUT_WINDOW_OPTIONS: WindowOptions = {
@@ -61,10 +60,36 @@ function openLegalPage(url: string) {
   };
 }
 
+/** The fields' ids in the document: the form gives each input its field's name. */
+const TEXT_FIELDS = ["account", "code"] as const;
+const AGREEMENT_FIELD = "agreement";
+
+/**
+ * What a person typed or ticked in the form drawn by the build before the page's scripts took it
+ * over. The browser keeps it in the inputs, but the form does not know it.
+ */
+function enteredBeforeStart(): Partial<LoginFields> {
+  const entered: Partial<LoginFields> = {};
+  for (const name of TEXT_FIELDS) {
+    const input = document.getElementById(name);
+    if (input instanceof HTMLInputElement && input.value !== "") entered[name] = input.value;
+  }
+  const agreement = document.getElementById(AGREEMENT_FIELD);
+  if (agreement instanceof HTMLInputElement && agreement.checked) entered.agreement = true;
+  return entered;
+}
+
 export default function Login() {
   const [form] = Form.useForm<LoginFields>();
   const [version, setVersion] = useState("");
-  const [online, setOnline] = useState(() => navigator.onLine);
+  // The build draws the form with the button enabled; the web view's own opinion follows before
+  // the first frame that the page draws itself.
+  const [online, setOnline] = useState(true);
+  useLayoutEffect(() => {
+    if (!navigator.onLine) setOnline(false);
+    const entered = enteredBeforeStart();
+    if (Object.keys(entered).length > 0) form.setFieldsValue(entered);
+  }, [form]);
 
   useUpgradeCheck();
 
@@ -72,11 +97,13 @@ export default function Login() {
     appVersion().then(setVersion, () => undefined);
   }, []);
 
-  // Once the form is on screen the host starts the floating window's page, held back until now.
+  // Once the form is on screen and answers, the host starts the floating window's page, held back
+  // until now.
   useEffect(() => {
     afterLoadAndFrame()
       .then(() => {
-        performance.mark(LOGIN_DRAWN_MARK);
+        if (performance.getEntriesByName(LOGIN_DRAWN_MARK, "mark").length === 0) performance.mark(LOGIN_DRAWN_MARK);
+        performance.mark(LOGIN_READY_MARK);
         return reportDrawn();
       })
       .catch(() => undefined);
