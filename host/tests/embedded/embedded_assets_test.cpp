@@ -24,13 +24,26 @@ TEST(EmbeddedAssets, PageShellIsThereAndServedForRoutes) {
   const std::string text{shell->begin(), shell->end()};
   EXPECT_NE(text.find("<div id=\"root\">"), std::string::npos);
 
-  for (const char* route : {"/", "/login", "/floating", "/upgrade", "/pendingProcessing", "/assets/"}) {
+  for (const char* route : {"/", "/floating", "/upgrade", "/pendingProcessing", "/assets/"}) {
     SCOPED_TRACE(route);
     const auto response = serve_asset(route, real_table());
     ASSERT_TRUE(response.has_value());
     EXPECT_EQ(response->body, *shell);
     EXPECT_EQ(response->mime, "text/html");
   }
+}
+
+// The login window has a document of its own, with the login form already drawn into it.
+TEST(EmbeddedAssets, LoginDocumentIsServedForItsRouteWithTheFormDrawnIn) {
+  const auto response = serve_asset("/login", real_table());
+  ASSERT_TRUE(response.has_value());
+  EXPECT_EQ(response->mime, "text/html");
+  const std::string text{response->body.begin(), response->body.end()};
+  EXPECT_NE(text.find("<div id=\"root\"><div data-page=\"Login\""), std::string::npos);
+  EXPECT_NE(text.find("login_submit"), std::string::npos);
+  const auto shell = brotli_decode(*find_embedded_asset("/index.html"));
+  ASSERT_TRUE(shell.has_value());
+  EXPECT_NE(response->body, *shell);
 }
 
 TEST(EmbeddedAssets, EveryEntryIsFoundAndDecompresses) {
