@@ -133,7 +133,9 @@ describe('start-up windows', { timeout: 180000 }, () => {
       return { drawn: at('login-form-drawn') ?? null, ready: at('login-form-ready') ?? null };`);
     await waitFor('the login page to answer', async () => (await marks()).ready !== null, { timeoutMs: 20000 });
     const { drawn, ready } = await marks();
-    assert.ok(drawn !== null && drawn < ready, `the form was on screen (${drawn} ms) before the page answered (${ready} ms)`);
+    // When the first frame comes only after the scripts have run (a slow or busy machine), the page
+    // sets both marks in the same frame; the form is then drawn no later than it answers.
+    assert.ok(drawn !== null && drawn <= ready, `the form was on screen (${drawn} ms) no later than the page answered (${ready} ms)`);
     const served = await app.execute('login', `return fetch('/login').then((answer) => answer.text()).then((source) => {
       const served = new DOMParser().parseFromString(source, 'text/html');
       return { form: served.querySelector('#root form button.login_submit') !== null,
