@@ -1,6 +1,7 @@
 // The login window's document comes with the form drawn in by the build, and the window shows that
-// form before the page's scripts have run. As seen on the screen: the drawn document alone, with
-// its stylesheets and without a script, looks as the running page does.
+// form before the page's stylesheets and scripts have come. As seen on the screen: the drawn
+// document alone, with only the rules it carries and without a script, looks as the running page
+// does.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { ARTIFACTS } from '../lib/app.mjs';
@@ -69,8 +70,8 @@ describe('the login form drawn by the build', { timeout: 180000 }, () => {
       document.head.replaceWith(document.adoptNode(served.head));
       document.body.replaceWith(document.adoptNode(served.body));
     });`);
-    await waitFor('the served stylesheets to load', () => app.execute('login',
-      `return document.styleSheets.length === document.querySelectorAll('link[rel="stylesheet"]').length
+    await waitFor('the served document to be in', () => app.execute('login',
+      `return document.styleSheets.length === document.querySelectorAll('link[rel="stylesheet"], style').length
         && document.querySelector('#root form') !== null;`));
     const drawn = await steadyPicture('login-drawn');
 

@@ -139,9 +139,11 @@ describe('start-up windows', { timeout: 180000 }, () => {
     const served = await app.execute('login', `return fetch('/login').then((answer) => answer.text()).then((source) => {
       const served = new DOMParser().parseFromString(source, 'text/html');
       return { form: served.querySelector('#root form button.login_submit') !== null,
-               scripts: served.querySelectorAll('script[src], link[rel="modulepreload"]').length };
+               scripts: served.querySelectorAll('script[src], link[rel="modulepreload"]').length,
+               stylesheets: served.querySelectorAll('link[rel="stylesheet"]').length,
+               styles: served.querySelectorAll('head style').length };
     });`);
-    assert.deepEqual(served, { form: true, scripts: 0 }, 'the document served for /login');
+    assert.deepEqual(served, { form: true, scripts: 0, stylesheets: 0, styles: 1 }, 'the document served for /login');
     assert.equal(await app.execute('login', 'return document.querySelectorAll("#root form").length;'), 1,
       'one form: taken over, not drawn a second time');
   });

@@ -19,7 +19,10 @@ const require = createRequire(import.meta.url);
 const { createElement: h } = require("react");
 const { renderToString } = require("react-dom/server");
 const { createCache, extractStyle, StyleProvider } = require("@ant-design/cssinjs");
-const { Button, Checkbox, Form, Input, Space, Tooltip } = require("antd");
+const { Button, Checkbox, ConfigProvider, Form, Input, Space, Tooltip } = require("antd");
+// The theme the pages give the kit (src/styles/kitTheme.tsx): the class names and rules depend on it.
+const { fontFamily } = require("../src/styles/typography.json");
+const KIT_THEME = { token: { fontFamily } };
 
 const PRESET_COLOURS = "blue|purple|cyan|green|magenta|pink|red|orange|yellow|volcano|geekblue|lime|gold";
 const NOT_ON_LOGIN_PAGE = [
@@ -43,16 +46,20 @@ renderToString(
   h(
     StyleProvider,
     { cache },
-    h(Tooltip, { title: "-" }, h("img")),
     h(
-      Space,
-      { direction: "vertical", size: "large" },
+      ConfigProvider,
+      { theme: KIT_THEME },
+      h(Tooltip, { title: "-" }, h("img")),
       h(
-        Form,
-        null,
-        h(Form.Item, { name: "text", rules: [{ required: true }] }, h(Input, { size: "large", prefix: h("span") })),
-        h(Form.Item, null, h(Button, { type: "primary", htmlType: "submit", size: "large", block: true }, "-")),
-        h(Form.Item, { name: "box", valuePropName: "checked" }, h(Checkbox, null, "-")),
+        Space,
+        { direction: "vertical", size: "large" },
+        h(
+          Form,
+          null,
+          h(Form.Item, { name: "text", rules: [{ required: true }] }, h(Input, { size: "large", prefix: h("span") })),
+          h(Form.Item, null, h(Button, { type: "primary", htmlType: "submit", size: "large", block: true }, "-")),
+          h(Form.Item, { name: "box", valuePropName: "checked" }, h(Checkbox, null, "-")),
+        ),
       ),
     ),
   ),

@@ -1,14 +1,16 @@
 // The login window's form drawn at build time: after the app is built, the login page is built
-// once more for Node, rendered to markup, and written into the built login.html. The window then
-// shows the form as soon as the document and its stylesheets are in, before the page's scripts;
-// once they run, React takes the markup over (src/loginMain.tsx).
+// once more for Node, rendered to markup, and written into the built login.html with the rules of
+// the built stylesheets it uses. The window then shows the form as soon as the document is in,
+// before the page's stylesheets and scripts; once they run, React takes the markup over
+// (src/loginMain.tsx).
 import { execFileSync } from "node:child_process";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { build, type Plugin, type ResolvedConfig } from "vite";
-import { fillLoginDocument, LOGIN_DOCUMENT } from "./login-document";
+import { criticalStyles } from "./critical-styles";
+import { fillLoginDocument, LOGIN_DOCUMENT, loginStylesheets } from "./login-document";
 
 const ENTRY = fileURLToPath(new URL("../src/loginPrerender.tsx", import.meta.url));
 const RENDERER = fileURLToPath(new URL("./render-login.mjs", import.meta.url));
@@ -52,8 +54,11 @@ export function prerenderLogin(): Plugin {
     async writeBundle(output, bundle) {
       if (config.build.ssr || !(LOGIN_DOCUMENT in bundle) || output.dir === undefined) return;
       const file = join(output.dir, LOGIN_DOCUMENT);
+      const built = await readFile(file, "utf8");
       const markup = await renderLoginPage(config);
-      await writeFile(file, fillLoginDocument(await readFile(file, "utf8"), markup));
+      // The rules are picked against the document as the window gets it, markup and all.
+      const styles = await criticalStyles(fillLoginDocument(built, markup, ""), output.dir, loginStylesheets(built));
+      await writeFile(file, fillLoginDocument(built, markup, styles));
     },
   };
 }

@@ -1,6 +1,7 @@
 import { Outlet, useNavigate } from "react-router-dom";
 import TitleBar from "@/components/TitleBar";
 import { useListen } from "@/hooks/useListen";
+import { KitTheme } from "@/styles/kitTheme";
 import Sidebar from "./Sidebar";
 import "./index.css";
 
@@ -19,14 +20,16 @@ export default function Layout() {
   );
 
   return (
-    <div className="layout_main" data-page="Layout">
-      <Sidebar />
-      <div className="content">
-        <TitleBar />
-        <div className="content_page">
-          <Outlet />
+    <KitTheme>
+      <div className="layout_main" data-page="Layout">
+        <Sidebar />
+        <div className="content">
+          <TitleBar />
+          <div className="content_page">
+            <Outlet />
+          </div>
         </div>
       </div>
-    </div>
+    </KitTheme>
   );
 }

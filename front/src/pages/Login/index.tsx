@@ -21,6 +21,7 @@ import { useNetwork } from "@/hooks/network";
 import { useUpgradeCheck } from "@/hooks/useUpgradeCheck";
 import { settingStore } from "@/store/setting";
 import { afterLoadAndFrame } from "@/utils/firstFrame";
+import { KitTheme } from "@/styles/kitTheme";
 import { setStorage } from "@/utils/storage";
 import { LockIcon, UserIcon } from "./icons";
 import closeImage from "./images/close.svg";
@@ -146,85 +147,87 @@ export default function Login() {
   };
 
   return (
-    <div data-page="Login" className="login_page" {...dragRegion}>
-      <div className="login_main" style={{ backgroundImage: `url("${backgroundImage}")` }} {...dragRegion}>
-        <div className="login_icon" {...dragRegion}>
-          <Tooltip title="关闭">
-            <img src={closeImage} alt="关闭" onClick={() => void exit(1).catch(() => undefined)} />
-          </Tooltip>
-        </div>
-        <div className="flex_tb_c mar_t30 fonts-20 c-ffff font-w6" {...dragRegion}>
-          <div className="qv_logo" style={{ backgroundImage: `url("${logoImage}")` }} {...dragRegion} />
-          <div className="letter-s4" {...dragRegion}>
-            Kestrova酒店助手
+    <KitTheme>
+      <div data-page="Login" className="login_page" {...dragRegion}>
+        <div className="login_main" style={{ backgroundImage: `url("${backgroundImage}")` }} {...dragRegion}>
+          <div className="login_icon" {...dragRegion}>
+            <Tooltip title="关闭">
+              <img src={closeImage} alt="关闭" onClick={() => void exit(1).catch(() => undefined)} />
+            </Tooltip>
           </div>
-          <div className="letter-s4 login_subtitle" {...dragRegion}>
-            前台端
+          <div className="flex_tb_c mar_t30 fonts-20 c-ffff font-w6" {...dragRegion}>
+            <div className="qv_logo" style={{ backgroundImage: `url("${logoImage}")` }} {...dragRegion} />
+            <div className="letter-s4" {...dragRegion}>
+              Kestrova酒店助手
+            </div>
+            <div className="letter-s4 login_subtitle" {...dragRegion}>
+              前台端
+            </div>
           </div>
+          <div className="login_version">{"V " + version}</div>
         </div>
-        <div className="login_version">{"V " + version}</div>
-      </div>
-      <div className="flex_c" {...dragRegion}>
-        <Space direction="vertical" size="large" {...dragRegion}>
-          <Form form={form} autoComplete="off" scrollToFirstError onFinish={(values) => void onFinish(values)}>
-            <Form.Item
-              name="account"
-              rules={[
-                { required: true, message: "请输入手机号" },
-                { pattern: /^[1][0-9][0-9]{9}$/, message: "手机号格式不正确" },
-              ]}
-            >
-              <Input
-                size="large"
-                maxLength={11}
-                placeholder="请输入手机号"
-                prefix={<UserIcon />}
-                style={{ width: 330 }}
-              />
-            </Form.Item>
-            <div className="flex">
-              <Form.Item name="code" rules={[{ required: true, message: "请输入验证码" }]}>
+        <div className="flex_c" {...dragRegion}>
+          <Space direction="vertical" size="large" {...dragRegion}>
+            <Form form={form} autoComplete="off" scrollToFirstError onFinish={(values) => void onFinish(values)}>
+              <Form.Item
+                name="account"
+                rules={[
+                  { required: true, message: "请输入手机号" },
+                  { pattern: /^[1][0-9][0-9]{9}$/, message: "手机号格式不正确" },
+                ]}
+              >
                 <Input
                   size="large"
-                  maxLength={6}
-                  placeholder="获取验证码登录"
-                  prefix={<LockIcon />}
-                  style={{ width: 170 }}
+                  maxLength={11}
+                  placeholder="请输入手机号"
+                  prefix={<UserIcon />}
+                  style={{ width: 330 }}
                 />
               </Form.Item>
-              <div className="code-button">
-                <SmsCodeButton form={form} />
+              <div className="flex">
+                <Form.Item name="code" rules={[{ required: true, message: "请输入验证码" }]}>
+                  <Input
+                    size="large"
+                    maxLength={6}
+                    placeholder="获取验证码登录"
+                    prefix={<LockIcon />}
+                    style={{ width: 170 }}
+                  />
+                </Form.Item>
+                <div className="code-button">
+                  <SmsCodeButton form={form} />
+                </div>
               </div>
-            </div>
-            <Form.Item>
-              <Button type="primary" htmlType="submit" size="large" block disabled={!online} className="login_submit">
-                登录
-              </Button>
-            </Form.Item>
-            <Form.Item
-              name="agreement"
-              valuePropName="checked"
-              rules={[
-                {
-                  validator: (_rule, value: unknown) =>
-                    value ? Promise.resolve() : Promise.reject(new Error("请勾选用户服务协议")),
-                },
-              ]}
-            >
-              <Checkbox>
-                已阅读并同
-                <a className="login_link" href={config.privacyUrl} onClick={openLegalPage(config.privacyUrl)}>
-                  《隐私政策》
-                </a>
-                和
-                <a className="login_link" href={config.agreementUrl} onClick={openLegalPage(config.agreementUrl)}>
-                  《用户服务协议》
-                </a>
-              </Checkbox>
-            </Form.Item>
-          </Form>
-        </Space>
+              <Form.Item>
+                <Button type="primary" htmlType="submit" size="large" block disabled={!online} className="login_submit">
+                  登录
+                </Button>
+              </Form.Item>
+              <Form.Item
+                name="agreement"
+                valuePropName="checked"
+                rules={[
+                  {
+                    validator: (_rule, value: unknown) =>
+                      value ? Promise.resolve() : Promise.reject(new Error("请勾选用户服务协议")),
+                  },
+                ]}
+              >
+                <Checkbox>
+                  已阅读并同
+                  <a className="login_link" href={config.privacyUrl} onClick={openLegalPage(config.privacyUrl)}>
+                    《隐私政策》
+                  </a>
+                  和
+                  <a className="login_link" href={config.agreementUrl} onClick={openLegalPage(config.agreementUrl)}>
+                    《用户服务协议》
+                  </a>
+                </Checkbox>
+              </Form.Item>
+            </Form>
+          </Space>
+        </div>
       </div>
-    </div>
+    </KitTheme>
   );
 }
