@@ -4,10 +4,12 @@
 // The two run in turn (program, floor, program, floor, ...), each with fresh XDG folders, after
 // one uncounted warm-up run of each. Both are started by WebKitWebDriver through a launcher that
 // notes the wall-clock time and then execs them (the start point).
-// End point, the same for both: the first window's page has ended its load event, holds what a
-// person waits for (the program: the login form with its submit button; the floor: its title) and
-// has run the next animation frame. Each page marks that moment itself (User Timing), so the
-// benchmark reads it afterwards and its own polling never enters the figure.
+// End point, the same for both: the first window's page holds what a person waits for (the
+// program: the login form with its submit button; the floor: its title) and has run an animation
+// frame since. The floor's page marks it after its load event; the login document, which carries
+// the form and names no stylesheet or script, at its first frame. Each page marks that moment
+// itself (User Timing), so the benchmark reads it afterwards and its own polling never enters the
+// figure.
 // Memory: a few seconds after the end point, over the host and every process below it, each
 // resident page counted once (startup/tree_memory.mjs). Summed PSS is printed beside it.
 // The program's service answers: devservice runs here on its fixed ports, so run this in a
