@@ -134,6 +134,7 @@ WindowResult GtkWindows::make_window(const WindowDefinition& definition, bool lo
   options.bridge_handler = entry->bridge_handler;
   options.user_agent = definition.user_agent;
   options.transparent = definition.transparent;
+  options.start_window = definition.start_window;
   entry->view = make_page_view(context_, options);
   entry->window = make_toplevel(definition);
   gtk_container_add(GTK_CONTAINER(entry->window), GTK_WIDGET(entry->view));

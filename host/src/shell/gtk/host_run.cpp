@@ -114,7 +114,8 @@ std::expected<void, std::string> HostBuilder::run(HostConfig config) {
   });
 
   const bool hold_hidden_pages = cfg.hidden_pages_wait.count() > 0;
-  for (const auto& definition : cfg.windows) {
+  for (auto definition : cfg.windows) {
+    definition.start_window = true;
     const bool hold = hold_hidden_pages && !definition.visible;
     auto created = hold ? shell->windows->create_holding_page(definition) : shell->windows->create(definition);
     if (!created) {

@@ -22,16 +22,20 @@ void disable_hidden_page_timer_throttling(WebKitSettings* settings) {
 
 // Without a graphics processor the web view's compositing runs on GL drawn in software: the login
 // window's first frame then reached the screen about a second after the page had drawn it, and
-// the web processes held some 90 MB more. Drawn without compositing, it shows at once. With a
-// graphics processor compositing stays on, the faster path there.
-void choose_compositing(WebKitSettings* settings) {
+// the web processes held some 90 MB more. Drawn without compositing, it shows at once. But then
+// every repaint is drawn on the page's own thread: in a dialog of the main window a keystroke took
+// about 50 ms instead of 5, most of it blurring the dialog's shadow again. So only the windows
+// made at start draw without compositing; with a graphics processor all of them composite.
+void choose_compositing(WebKitSettings* settings, const PageViewOptions& options) {
   static const bool gpu = platform::has_gpu();
-  if (!gpu) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (options.start_window && !gpu) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 }
 
 void configure_settings(WebKitSettings* settings, const PageViewOptions& options) {
   disable_hidden_page_timer_throttling(settings);
-  choose_compositing(settings);
+  choose_compositing(settings, options);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
   if (options.user_agent) webkit_settings_set_user_agent(settings, options.user_agent->c_str());

@@ -15,6 +15,10 @@ struct PageViewOptions {
   bool transparent = false;
   WebKitWebView* related = nullptr;  // a view opened by a page shares its opener's process
   bool with_bridge = true;           // views the pages open themselves run no page of ours
+  // A window made at start (the login form, the badge): without a graphics processor it draws
+  // without compositing, so its first frame shows at once. The others keep compositing, which
+  // repaints faster where staff type and scroll.
+  bool start_window = false;
 };
 
 // Returns a floating reference, like gtk widgets: the container that adds it owns it.

@@ -28,6 +28,9 @@ struct WindowDefinition {
   bool decorations = true;
   bool always_on_top = false;
   bool skip_taskbar = false;
+  // Set by the host for the windows it makes at start, never read from a page's request: see
+  // PageViewOptions::start_window.
+  bool start_window = false;
 };
 
 // The range the window system can place and size a window in (X11 uses 16-bit coordinates).
