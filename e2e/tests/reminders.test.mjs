@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { Stage } from '../lib/stage.mjs';
 import { waitFor } from '../lib/processes.mjs';
 import { DEMO, TITLES, click, element, gone, snapshot, stopMoving } from '../lib/pages.mjs';
-import { answerPopconfirm, chooseOption, fieldCss, headerTitleOffsets, tableRows, toasts, waitForToast } from '../lib/semi.mjs';
+import { animationsDone, answerPopconfirm, chooseOption, fieldCss, headerTitleOffsets, tableRows, toasts, waitForToast } from '../lib/semi.mjs';
 import { GREEN, PALE_GREY, YELLOW, colorsPainted, logIn, near, openFloor, openMenu, pathOf, roomBox } from '../lib/layout.mjs';
 
 let display;
@@ -240,7 +240,8 @@ describe('check-out reminders', { timeout: 400000 }, () => {
     await service.admin('POST', 'remind-answer', { id: sent.id, room_code: '0805', response_status: 1 });
     const late = await service.admin('POST', 'remind-answer', {
       id: sent.id, room_code: '0806', response_status: 3,
-      order: { stay_unit: 'hour', stay_num: 3, paid_fee: '90.00', payment_type: 1, paid_status: 2 },
+      // A long order number (a payment service allows up to 64 characters) stays inside its item.
+      order: { order_id: 'KO2026121503325800000000000000000000000000012345', stay_unit: 'hour', stay_num: 3, paid_fee: '90.00', payment_type: 1, paid_status: 2 },
     });
     await click(app, 'layout', '//button[normalize-space(.)="查询"]');
     const rows = await waitFor('the answers', async () => {
@@ -270,6 +271,21 @@ describe('check-out reminders', { timeout: 400000 }, () => {
     assert.deepEqual(items, [
       `交易单号：${late.order.order_id} `, '订单状态：已支付', '付款方式：Kestrova付款', '延时时长：3 小时', '支付方式：支付宝支付', '支付金额：￥90.00',
     ]);
+    // Each item's text lies inside its own box, which no other item's box overlaps (measured
+    // once the dialog has stopped growing in).
+    await animationsDone(app, 'layout');
+    const boxes = await app.execute('layout', `return [...document.querySelectorAll('.pay_detailes span')].map((n) => {
+      const text = document.createRange();
+      text.selectNodeContents(n);
+      const box = n.getBoundingClientRect();
+      const ink = text.getBoundingClientRect();
+      return { left: box.left, right: box.right, top: box.top, bottom: box.bottom, inkLeft: ink.left, inkRight: ink.right };
+    });`);
+    boxes.forEach((b, i) => {
+      assert.ok(b.inkLeft >= b.left - 0.5 && b.inkRight <= b.right + 0.5, `${items[i]}: its text (${b.inkLeft}..${b.inkRight}) within its box (${b.left}..${b.right})`);
+      boxes.slice(i + 1).forEach((o, j) => assert.ok(b.right <= o.left + 0.5 || o.right <= b.left + 0.5 || b.bottom <= o.top + 0.5 || o.bottom <= b.top + 0.5,
+        `${items[i]} and ${items[i + 1 + j]} do not overlap`));
+    });
     const dialog = await app.execute('layout', `return { width: document.querySelector('.pay_detailes').closest('.semi-modal').offsetWidth };`);
     assert.ok(Math.abs(dialog.width - 700) <= 2, `the payment dialog is 700 px wide: ${dialog.width}`);
     await snapshot(display.env, 'reminders-payment-details', TITLES.layout);
