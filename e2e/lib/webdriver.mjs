@@ -157,9 +157,11 @@ export class Session {
     return value.map((element) => element[ELEMENT_KEY]);
   }
 
-  /** Types `text` into the element as key presses. */
+  /** Types `text` into the element as key presses. The answer comes once every key is handled,
+   *  so a long text gets longer to answer (a hung call is still caught). How fast keys are
+   *  handled is measured by bench/dialog_typing.sh, not here. */
   sendKeys(elementId, text) {
-    return this.call('POST', `/element/${elementId}/value`, { text });
+    return this.call('POST', `/element/${elementId}/value`, { text }, 20000 + 100 * [...text].length);
   }
 
   click(elementId) {
