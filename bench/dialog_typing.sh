@@ -12,12 +12,9 @@ BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 KEYS="${2:-300}"
 TWIN="$BUILD/host/kestrova-assistant-webdriver"
 [ -x "$TWIN" ] || { echo "missing $TWIN (./kestrova build, with -DKESTROVA_WEBDRIVER=ON)" >&2; exit 1; }
-if [ "${KESTROVA_BENCH_NETNS:-}" != 1 ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "run as root: it makes its own network namespace" >&2; exit 1; }
-  export KESTROVA_BENCH_NETNS=1
-  exec unshare --net -- bash -c 'ip link set lo up && ip route add default dev lo && exec "$@"' \
-    netns "$0" "$BUILD" "$KEYS"
-fi
+[ "$(id -u)" -eq 0 ] || { echo "run as root: it makes its own network namespace" >&2; exit 1; }
+source "$ROOT/bench/private_network.sh"
+run_in_private_network "$0" "$BUILD" "$KEYS"
 [ -f "$BUILD/devservice-ca/ca.pem" ] || bash "$ROOT/devservice/gen-certs.sh" "$BUILD/devservice-ca"
 export KESTROVA_HOST_BIN="$TWIN"
 export KESTROVA_DEVSERVICE_CERTS="$BUILD/devservice-ca"

@@ -19,11 +19,8 @@ for f in "$PROGRAM" "$FLOOR" "$STAMP" "$WATCH"; do
   [ -x "$f" ] || { echo "missing $f (./kestrova build, with -DKESTROVA_WEBDRIVER=ON)" >&2; exit 1; }
 done
 [ "$(id -u)" -eq 0 ] || { echo "run as root: the memory count reads physical page numbers" >&2; exit 1; }
-if [ "${KESTROVA_BENCH_NETNS:-}" != 1 ]; then
-  export KESTROVA_BENCH_NETNS=1
-  exec unshare --net -- bash -c 'ip link set lo up && ip route add default dev lo && exec "$@"' \
-    netns "$0" "$BUILD" "$PAIRS"
-fi
+source "$ROOT/bench/private_network.sh"
+run_in_private_network "$0" "$BUILD" "$PAIRS"
 [ -f "$BUILD/devservice-ca/ca.pem" ] || bash "$ROOT/devservice/gen-certs.sh" "$BUILD/devservice-ca"
 export KESTROVA_DEVSERVICE_CERTS="$BUILD/devservice-ca"
 export KESTROVA_E2E_ARTIFACTS="${KESTROVA_E2E_ARTIFACTS:-$(mktemp -d)}"
