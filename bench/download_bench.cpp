@@ -2,7 +2,8 @@
 // engine (each chunk handed to the downloading thread), buffered
 // writes, one progress report per chunk. Reports the throughput and how much the process's peak
 // memory grew while a large installer came in (it should stay near one chunk and the 8192-byte
-// buffer, whatever the size). The signature check is left out: it reads the file once more.
+// buffer, whatever the size). The copy into the private folder is included; the signature check
+// is left out: it reads that copy once more.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -10,20 +11,20 @@
 
 #include "../host/tests/support/file_test_server.h"
 #include "../host/tests/support/temp_dir.h"
-#include "app/upgrade/engine_streamed_get.h"
 #include "app/upgrade/download_update.h"
+#include "app/upgrade/engine_streamed_get.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Accepts every file: the benchmark measures the download, not the check.
+// Accepts every file as a newer release: the benchmark measures the download, not the check.
 class AcceptAll final : public kestrova::platform::InstallerSignatureCheck {
  public:
   [[nodiscard]] std::optional<std::string> detached_signature_suffix() const override { return std::nullopt; }
-  [[nodiscard]] std::expected<void, std::string> verify(const fs::path&,
-                                                        const std::optional<std::string>&) const override {
-    return {};
+  [[nodiscard]] std::expected<kestrova::platform::SignedInstaller, std::string> verify(
+      const fs::path&, const std::optional<std::string>&) const override {
+    return kestrova::platform::SignedInstaller{.version = "999.0.0"};
   }
 };
 
@@ -43,22 +44,27 @@ void installer_download(benchmark::State& state) {
   const kestrova::testing::TempDir dir("kestrova-bench");
   const AcceptAll accept_all;
   kestrova::TransferEngine engine{kestrova::TlsTrust{}};
-  const auto http = kestrova::upgrade::make_engine_streamed_get(engine, {});
+  const auto http = kestrova::upgrade::make_engine_streamed_get(engine);
+  fs::create_directory(dir.path() / "private");
   std::size_t events = 0;
   const kestrova::upgrade::DownloadDeps deps{
       .http = http.get(),
       .signature = &accept_all,
       .downloads_dir = [&]() -> std::expected<fs::path, std::string> { return dir.path(); },
+      .installer_dir = [&]() -> std::expected<fs::path, std::string> { return dir.path() / "private"; },
       .start = [](const fs::path&) -> std::expected<void, std::string> { return {}; },
       .emit = [&](const kestrova::upgrade::Progress&) { return ++events, true; },
+      .running_version = "1.0.0",
   };
   const long rss_before = peak_rss_kib();
   for (auto _ : state) {
-    if (!kestrova::upgrade::download_update(deps, server.url("/setup.run"))) state.SkipWithError("download failed");
+    if (!kestrova::upgrade::download_update(deps, server.url("/setup.run")))
+      state.SkipWithError("download failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
   state.counters["peak_rss_growth_KiB"] = static_cast<double>(peak_rss_kib() - rss_before);
-  state.counters["events_per_download"] = static_cast<double>(events) / static_cast<double>(state.iterations());
+  state.counters["events_per_download"] =
+      static_cast<double>(events) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(installer_download)->Arg(16 << 20)->Arg(256 << 20)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -2,7 +2,10 @@
 // gen-signing-key.sh keeps beside the certificates (the key default builds of the host trust).
 // Each serves one case the host must handle: a good one (a small script that records each run
 // beside itself), one paced out over a few seconds, an unsigned one, an altered one, one without
-// Content-Length, one behind a redirect, one that stalls; anything else under the folder is 404.
+// Content-Length, one behind a redirect, one that stalls, and an older release with a valid
+// signature of its own; anything else under the folder is 404. Every signature's trusted comment
+// names the version of the installer it signs ("version:X.Y.Z"): the good one is the release after
+// the app's own, the older one the release before it.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -12,7 +15,7 @@ export const INSTALLER_NAME = 'kestrova-setup.run';
 export const SIGNATURE_SUFFIX = '.minisig';
 
 // The cases, by the folder below INSTALLER_DIR ('' is the good one).
-export const INSTALLER_CASES = Object.freeze(['', 'paced', 'unsigned', 'altered', 'no-length', 'redirect', 'stall']);
+export const INSTALLER_CASES = Object.freeze(['', 'paced', 'unsigned', 'altered', 'no-length', 'redirect', 'stall', 'older']);
 
 export const installer_path = (kind = '') => `${INSTALLER_DIR}/${kind ? `${kind}/` : ''}${INSTALLER_NAME}`;
 
@@ -21,10 +24,10 @@ const PACED_INTERVAL_MS = 150;
 const STALL_HOLD_MS = 10 * 60 * 1000;
 
 /** The good installer: a script that appends one line to "<itself>.ran" and ends. */
-export function installer_script({ padding = 256 * 1024 } = {}) {
+export function installer_script({ padding = 256 * 1024, release = 'the next release' } = {}) {
   const head = [
     '#!/bin/sh',
-    '# Kestrova助手 test installer from devservice: it records each run beside itself and does nothing else.',
+    `# Kestrova助手 test installer from devservice (${release}): it records each run beside itself and does nothing else.`,
     'printf \'ran %s\\n\' "$$" >> "$0.ran"',
     'exit 0',
     '',
@@ -61,13 +64,51 @@ export function minisign(body, { private_key, key_id }, trusted_comment = `times
   ].join('\n');
 }
 
-/** Everything the installer routes serve; `key` null leaves every installer unsigned. */
-export function make_installers(key) {
+/** Versions compared as the host does: whole numbers part by part, a missing part counting as 0. */
+function version_parts(version) {
+  return version.split('.').map((part) => Number(part));
+}
+
+/** The release after `version`: its last part raised by one ("1.0.3" gives "1.0.4"). */
+export function next_release(version) {
+  const parts = version_parts(version);
+  parts[parts.length - 1] += 1;
+  return parts.join('.');
+}
+
+/** A release before `version`: its last non-zero part lowered by one ("1.0.3" gives "1.0.2", "1.1.0" "1.0.0"). */
+export function previous_release(version) {
+  const parts = version_parts(version);
+  const at = parts.findLastIndex((part) => part > 0);
+  if (at < 0) throw new Error(`no release comes before ${version}`);
+  parts[at] -= 1;
+  return parts.join('.');
+}
+
+/** The trusted comment of an installer's signature: when, which file, which version. */
+export const trusted_comment = (version) =>
+  `timestamp:${Math.floor(Date.now() / 1000)}\tfile:${INSTALLER_NAME}\tversion:${version}`;
+
+/**
+ * Everything the installer routes serve; `key` null leaves every installer unsigned. The good
+ * installer is signed as the release after `app_version`, the older one as the release before it.
+ */
+export function make_installers(key, { app_version }) {
   const good = installer_script();
   const altered = Buffer.from(good);
   altered[altered.length - 2] ^= 0x01; // one bit in the padding: harmless, but no longer what was signed
-  const signature = key ? minisign(good, key, `timestamp:${Math.floor(Date.now() / 1000)}\tfile:${INSTALLER_NAME}`) : null;
-  return { good, altered, signature };
+  const older = installer_script({ release: 'an older release' });
+  const version = next_release(app_version);
+  const older_version = previous_release(app_version);
+  return {
+    good,
+    altered,
+    older,
+    version,
+    older_version,
+    signature: key ? minisign(good, key, trusted_comment(version)) : null,
+    older_signature: key ? minisign(older, key, trusted_comment(older_version)) : null,
+  };
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -91,14 +132,15 @@ export async function serve_installer(req, res, pathname, installers) {
     return true;
   }
   if (is_signature) {
-    if (kind === 'unsigned' || installers.signature === null) return false;
-    const text = Buffer.from(installers.signature, 'utf8');
+    const signature = kind === 'older' ? installers.older_signature : installers.signature;
+    if (kind === 'unsigned' || signature === null) return false;
+    const text = Buffer.from(signature, 'utf8');
     res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': text.length, 'Cache-Control': 'no-store' });
     res.end(head ? undefined : text);
     return true;
   }
 
-  const body = kind === 'altered' ? installers.altered : installers.good;
+  const body = { altered: installers.altered, older: installers.older }[kind] ?? installers.good;
   if (kind === 'no-length') {
     res.writeHead(200, octets); // chunked transfer coding: no Content-Length
     if (!head) res.write(body.subarray(0, body.length >> 1));

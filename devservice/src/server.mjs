@@ -7,7 +7,7 @@ import { ROUTES, API_PATHS } from './api.mjs';
 import { ok, ApiError, EXPIRED_CODE, EXPIRED_MESSAGE } from './envelope.mjs';
 import { Sessions } from './auth.mjs';
 import { Channel } from './channel.mjs';
-import { create_state, DEMO_STORE_ID } from './state.mjs';
+import { create_state, DEMO_STORE_ID, APP_VERSION } from './state.mjs';
 import { parse_query, QueryError } from './query.mjs';
 import { LEGAL_PAGES } from './legal.mjs';
 import { handle_admin } from './admin-routes.mjs';
@@ -183,7 +183,7 @@ export async function startDevService(options = {}) {
   };
   const signing_key = load_signing_key(opts.certs);
   if (!signing_key) console_line('没有升级签名密钥（gen-signing-key.sh）：安装包不带签名');
-  svc.installers = make_installers(signing_key);
+  svc.installers = make_installers(signing_key, { app_version: APP_VERSION });
 
   const server = https.createServer({ ...tls, requestTimeout: 120_000 }, (req, res) => {
     handle(req, res).catch((err) => {

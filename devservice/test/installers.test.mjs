@@ -9,7 +9,7 @@ import https from 'node:https';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { start, get, admin, test_certs } from './helpers.mjs';
 import { APP_VERSION } from '../src/state.mjs';
-import { installer_path } from '../src/installers.mjs';
+import { installer_path, next_release, previous_release } from '../src/installers.mjs';
 
 let svc;
 let work;
@@ -60,6 +60,11 @@ test('the good installer is signed with the test key, which minisign accepts, an
   assert.equal(signature.status, 200);
   const file = save('kestrova-setup.run', body.buffer);
   assert.ok(minisign_verifies(file, save('good.minisig', signature.buffer)));
+  // The signed trusted comment names the release after the app's own.
+  const comment = signature.buffer.toString('utf8').split('\n')[2];
+  const [timestamp, ...fields] = comment.replace('trusted comment: ', '').split('\t');
+  assert.match(timestamp, /^timestamp:\d+$/);
+  assert.deepEqual(fields, ['file:kestrova-setup.run', `version:${next_release(APP_VERSION)}`]);
 
   fs.chmodSync(file, 0o700);
   execFileSync(file, [], { cwd: work });
@@ -77,6 +82,28 @@ test('the altered installer does not match its signature; the unsigned one has n
   assert.equal((await get(svc, installer_path('unsigned'))).status, 200);
   assert.equal((await get(svc, `${installer_path('unsigned')}.minisig`)).status, 404);
   assert.equal((await get(svc, installer_path('missing'))).status, 404);
+});
+
+test('the older installer carries a valid signature that names the release before the app’s own', async () => {
+  const older = await get(svc, installer_path('older'));
+  const signature = await get(svc, `${installer_path('older')}.minisig`);
+  assert.equal(older.status, 200);
+  assert.notDeepEqual(older.buffer, (await get(svc, installer_path())).buffer);
+  assert.ok(minisign_verifies(save('older.run', older.buffer), save('older.minisig', signature.buffer)));
+  assert.ok(signature.buffer.toString('utf8').split('\n')[2].endsWith(`\tversion:${previous_release(APP_VERSION)}`));
+});
+
+test('the release after and before a version', () => {
+  for (const [version, next, previous] of [
+    ['1.0.3', '1.0.4', '1.0.2'],
+    ['1.1.0', '1.1.1', '1.0.0'],
+    ['2.0.0', '2.0.1', '1.0.0'],
+    ['1.9', '1.10', '1.8'],
+  ]) {
+    assert.equal(next_release(version), next);
+    assert.equal(previous_release(version), previous);
+  }
+  assert.throws(() => previous_release('0.0.0'));
 });
 
 test('the redirect leads to the good installer and its signature; the unlengthed one is chunked', async () => {

@@ -4,12 +4,12 @@
 // information back and nothing runs.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startDisplay, SCREEN } from '../lib/display.mjs';
 import { App, ARTIFACTS, makeUserDirs } from '../lib/app.mjs';
 import { DevService, DEVSERVICE } from '../lib/devservice.mjs';
-import { waitFor } from '../lib/processes.mjs';
+import { startGroup, stopGroup, waitFor } from '../lib/processes.mjs';
 import { colouredPixels } from '../lib/x11.mjs';
 import { TITLES, click, element, snapshot, waitForViewable } from '../lib/pages.mjs';
 
@@ -39,6 +39,24 @@ async function startWithRelease(name, url) {
   userDirs.env.XDG_DOWNLOAD_DIR = downloads;
   const app = await App.start({ display, userDirs, name });
   return { app, userDirs, downloads };
+}
+
+/**
+ * Where the host starts a checked installer: a copy in a folder of its own under the cache folder
+ * (the copy in Downloads is the one a person sees). The test installers record each run beside
+ * themselves, so a run shows there.
+ */
+const startedCopy = (userDirs) => join(userDirs.env.XDG_CACHE_HOME, 'com.qv.quorvel.reception', 'installers', INSTALLER);
+
+/** Presses "立即升级" and waits until the refused download has brought the information view back. */
+async function upgradeIsRefused(run) {
+  await run.app.waitForWindow(UPGRADE.label);
+  await waitForViewable(display.env, UPGRADE.title);
+  await element(run.app, UPGRADE.label, "//*[normalize-space(.)='当前版本：v1.0.3 -> 新版本：v1.0.4']");
+  await click(run.app, UPGRADE.label, UPGRADE_BUTTON);
+  await waitFor('the information view to come back', async () => (await viewOf(run.app)) === 'information',
+    { timeoutMs: 30000 });
+  await element(run.app, UPGRADE.label, UPGRADE_BUTTON);
 }
 
 /** What the circle says now: the percent it shows, or null outside the progress view. */
@@ -93,9 +111,11 @@ describe('upgrade to a signed installer', { timeout: 240000 }, () => {
     assert.ok(arcEarly > 0, `a coloured arc at ${first} %`);
     assert.ok(arcLater > arcEarly, `the arc grows from ${first} % (${arcEarly} px) to ${second} % (${arcLater} px)`);
 
-    const record = join(run.downloads, `${INSTALLER}.ran`);
+    const record = `${startedCopy(run.userDirs)}.ran`;
     await waitFor('the installer to record its run', () => existsSync(record), { timeoutMs: 30000 });
     assert.match(readFileSync(record, 'utf8'), /^ran \d+\n$/);
+    // The copy in Downloads is the same installer.
+    assert.deepEqual(readFileSync(join(run.downloads, INSTALLER)), readFileSync(startedCopy(run.userDirs)));
     await waitForViewable(display.env, UPGRADE.title, false, 15000);
     await run.app.waitForWindow(UPGRADE.label, { present: false });
     // The login window stays where it was.
@@ -114,15 +134,81 @@ describe('upgrade to an altered installer', { timeout: 240000 }, () => {
   });
 
   test('the check fails: the information view comes back, the file is gone and nothing ran', async () => {
-    await run.app.waitForWindow(UPGRADE.label);
-    await waitForViewable(display.env, UPGRADE.title);
-    await element(run.app, UPGRADE.label, "//*[normalize-space(.)='当前版本：v1.0.3 -> 新版本：v1.0.4']");
-    await click(run.app, UPGRADE.label, UPGRADE_BUTTON);
-    await waitFor('the information view to come back', async () => (await viewOf(run.app)) === 'information',
-      { timeoutMs: 30000 });
-    await element(run.app, UPGRADE.label, UPGRADE_BUTTON);
+    await upgradeIsRefused(run);
     await snapshot(display.env, 'upgrade-altered', UPGRADE.title);
     assert.deepEqual(readdirSync(run.downloads), [], 'the altered file was deleted and nothing ran');
+    assert.equal(existsSync(`${startedCopy(run.userDirs)}.ran`), false);
     await waitForViewable(display.env, UPGRADE.title);
+  });
+});
+
+describe('upgrade to an older release with a valid signature', { timeout: 240000 }, () => {
+  let run;
+  before(async () => {
+    run = await startWithRelease('upgrade-older', installerUrl('older'));
+  });
+  after(async () => {
+    await run?.app.stop();
+    run?.userDirs.remove();
+  });
+
+  test('it is refused like a bad signature: the file is gone and it never runs', async () => {
+    await upgradeIsRefused(run);
+    assert.deepEqual(readdirSync(run.downloads), [], 'the older installer was deleted');
+    await new Promise((resolve) => setTimeout(resolve, 1000)); // a started installer writes at once
+    assert.equal(existsSync(`${startedCopy(run.userDirs)}.ran`), false, 'the older installer ran');
+    assert.equal(existsSync(startedCopy(run.userDirs)), false);
+  });
+});
+
+// Another program of the same user that can write the Downloads folder renames a script of its
+// own over the installer's name again and again, from the moment the file appears until the
+// upgrade has ended: so also right after the host's check. The script must never run.
+const SWAPPER = `
+  const fs = require('node:fs');
+  const [downloads, installer, script, stop] = process.argv.slice(1);
+  const target = downloads + '/' + installer;
+  const pause = new Int32Array(new SharedArrayBuffer(4));
+  let seen = false; // once the host has made the file: before that, the name is the host's to take
+  for (let i = 0; !fs.existsSync(stop); i++) {
+    seen = seen || fs.existsSync(target);
+    if (seen) {
+      const next = downloads + '/.swap-' + (i % 2);
+      fs.writeFileSync(next, script, { mode: 0o700 });
+      try { fs.renameSync(next, target); } catch {}
+    }
+    Atomics.wait(pause, 0, 0, 2);
+  }`;
+
+describe('upgrade while another program renames a script over the installer', { timeout: 240000 }, () => {
+  let run;
+  let swapper;
+  before(async () => {
+    run = await startWithRelease('upgrade-swapped', installerUrl('paced'));
+  });
+  after(async () => {
+    if (swapper) await stopGroup(swapper);
+    await run?.app.stop();
+    run?.userDirs.remove();
+  });
+
+  test('the checked installer runs, the script never does, and the host deletes nothing of it', async () => {
+    const scriptRan = join(run.userDirs.root, 'script.ran');
+    const stop = join(run.userDirs.root, 'stop-swapping');
+    const script = `#!/bin/sh\necho "$0" >> '${scriptRan}'\n`;
+    await run.app.waitForWindow(UPGRADE.label);
+    await waitForViewable(display.env, UPGRADE.title);
+    await element(run.app, UPGRADE.label, UPGRADE_BUTTON);
+    swapper = startGroup(process.execPath, ['-e', SWAPPER, run.downloads, INSTALLER, script, stop]);
+    await click(run.app, UPGRADE.label, UPGRADE_BUTTON);
+    const record = `${startedCopy(run.userDirs)}.ran`;
+    await waitFor('the checked installer to record its run', () => existsSync(record), { timeoutMs: 30000 });
+    await waitForViewable(display.env, UPGRADE.title, false, 15000);
+    writeFileSync(stop, '');
+    await stopGroup(swapper);
+    swapper = null;
+    assert.match(readFileSync(record, 'utf8'), /^ran \d+\n$/);
+    assert.equal(existsSync(scriptRan), false, 'the script renamed over the installer ran');
+    assert.equal(readFileSync(join(run.downloads, INSTALLER), 'utf8'), script, 'the script at the name stays');
   });
 });

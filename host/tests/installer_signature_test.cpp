@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "support/minisign_tool.h"
@@ -26,7 +27,8 @@ class InstallerSignature : public ::testing::Test {
     ASSERT_TRUE(testing::minisign_verifies(key_.public_file, file_, signature_));
   }
 
-  std::expected<void, std::string> check(const std::string& public_line, const std::optional<std::string>& sig) {
+  std::expected<platform::SignedInstaller, std::string> check(const std::string& public_line,
+                                                              const std::optional<std::string>& sig) {
     return platform::make_installer_signature_check(public_line)->verify(file_, sig);
   }
 
@@ -38,7 +40,8 @@ class InstallerSignature : public ::testing::Test {
 
 TEST_F(InstallerSignature, AcceptsTheMakersSignature) {
   EXPECT_TRUE(check(key_.public_line, read_file(signature_)).has_value());
-  EXPECT_EQ(platform::make_installer_signature_check(key_.public_line)->detached_signature_suffix(), ".minisig");
+  EXPECT_EQ(platform::make_installer_signature_check(key_.public_line)->detached_signature_suffix(),
+            ".minisig");
 }
 
 struct Tamper {
@@ -61,7 +64,8 @@ std::string replace_line(const std::string& text, int index, const std::string& 
   std::size_t start = 0;
   for (int i = 0; start <= text.size(); ++i) {
     const auto end = text.find('\n', start);
-    const std::string current = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string current =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     out += (i == index ? line : current);
     if (end == std::string::npos) break;
     out += '\n';
@@ -72,25 +76,61 @@ std::string replace_line(const std::string& text, int index, const std::string& 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InstallerSignatureRefuses,
-    ::testing::Values(
-        Tamper{"altered_byte",
-               [](const std::filesystem::path& file, std::string&) {
-                 std::string content = read_file(file);
-                 content[content.size() / 2] ^= 0x01;
-                 write_file(file, content);
-               }},
-        Tamper{"appended_byte",
-               [](const std::filesystem::path& file, std::string&) { write_file(file, read_file(file) + "\n"); }},
-        Tamper{"trusted_comment_changed",
-               [](const std::filesystem::path&, std::string& sig) {
-                 sig = replace_line(sig, 2, "trusted comment: timestamp:1765000000\tfile:other.run");
-               }},
-        Tamper{"signature_line_garbled",
-               [](const std::filesystem::path&, std::string& sig) {
-                 sig = replace_line(sig, 1, "RUQAAAAAAAAAAA==");
-               }},
-        Tamper{"not_a_signature", [](const std::filesystem::path&, std::string& sig) { sig = "<html>404</html>"; }}),
+    ::testing::Values(Tamper{"altered_byte",
+                             [](const std::filesystem::path& file, std::string&) {
+                               std::string content = read_file(file);
+                               content[content.size() / 2] ^= 0x01;
+                               write_file(file, content);
+                             }},
+                      Tamper{"appended_byte", [](const std::filesystem::path& file,
+                                                 std::string&) { write_file(file, read_file(file) + "\n"); }},
+                      Tamper{"trusted_comment_changed",
+                             [](const std::filesystem::path&, std::string& sig) {
+                               sig = replace_line(sig, 2,
+                                                  "trusted comment: timestamp:1765000000\tfile:other.run");
+                             }},
+                      Tamper{"signature_line_garbled",
+                             [](const std::filesystem::path&, std::string& sig) {
+                               sig = replace_line(sig, 1, "RUQAAAAAAAAAAA==");
+                             }},
+                      Tamper{"not_a_signature", [](const std::filesystem::path&,
+                                                   std::string& sig) { sig = "<html>404</html>"; }}),
     [](const auto& param_info) { return param_info.param.name; });
+
+TEST_F(InstallerSignature, TheVersionIsTheSignedTrustedCommentsVersionField) {
+  struct Case {
+    std::string comment;
+    std::optional<std::string> version;  // nullopt: none named
+  };
+  const Case cases[] = {
+      {"timestamp:1765000000\tfile:setup.run\tversion:1.0.4", "1.0.4"},
+      {"version:2.1.0\ttimestamp:1765000000", "2.1.0"},
+      {"timestamp:1765000000\tfile:setup.run", std::nullopt},
+      {"timestamp:1765000000\tfile:version:1.0.4", std::nullopt},  // a field's value, not the field
+      {"timestamp:1765000000\tversion:", ""},
+      {"timestamp:1765000000\tversion:1.0.x",
+       "1.0.x"},  // named as written; whether it is one is decided later
+  };
+  for (const auto& c : cases) {
+    testing::minisign_sign(key_, file_, signature_, c.comment);
+    const auto checked = check(key_.public_line, read_file(signature_));
+    ASSERT_TRUE(checked.has_value()) << c.comment << ": " << checked.error();
+    EXPECT_EQ(checked->version, c.version) << c.comment;
+  }
+  // Two version fields: nobody can say which was meant.
+  testing::minisign_sign(key_, file_, signature_, "version:1.0.4\tversion:1.0.2");
+  EXPECT_FALSE(check(key_.public_line, read_file(signature_)).has_value());
+}
+
+TEST_F(InstallerSignature, AVersionChangedAfterSigningIsRefused) {
+  testing::minisign_sign(key_, file_, signature_, "timestamp:1765000000\tfile:setup.run\tversion:1.0.2");
+  ASSERT_EQ(check(key_.public_line, read_file(signature_))->version, "1.0.2");
+  write_file(signature_,
+             replace_line(read_file(signature_), 2,
+                          "trusted comment: timestamp:1765000000\tfile:setup.run\tversion:9.0.0"));
+  EXPECT_FALSE(testing::minisign_verifies(key_.public_file, file_, signature_));
+  EXPECT_FALSE(check(key_.public_line, read_file(signature_)).has_value());
+}
 
 TEST_F(InstallerSignature, AnotherKeyIsRefused) {
   const auto other = testing::make_minisign_key(dir_.path(), "other");
@@ -114,7 +154,9 @@ TEST_F(InstallerSignature, TheUntrustedCommentIsNotCovered) {
 
 TEST_F(InstallerSignature, TheLegacyWholeFileFormIsRefused) {
   const auto legacy = dir_ / "legacy.minisig";
-  ASSERT_EQ(testing::run_program({"minisign", "-S", "-l", "-W", "-s", key_.secret_file, "-m", file_, "-x", legacy}), 0);
+  ASSERT_EQ(
+      testing::run_program({"minisign", "-S", "-l", "-W", "-s", key_.secret_file, "-m", file_, "-x", legacy}),
+      0);
   EXPECT_FALSE(check(key_.public_line, read_file(legacy)).has_value());
 }
 

@@ -7,13 +7,16 @@
 #include <span>
 #include <string>
 
+#include "platform/saved_file.h"
+
 namespace kestrova::platform {
 
 class OutputFile {
  public:
   // Removes an existing entry of that name (a file or a link, never a folder), then creates a
   // new file, readable and writable by this user only, that did not exist a moment before.
-  [[nodiscard]] static std::expected<OutputFile, std::string> create_replacing(const std::filesystem::path& path);
+  [[nodiscard]] static std::expected<OutputFile, std::string> create_replacing(
+      const std::filesystem::path& path);
 
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -23,12 +26,20 @@ class OutputFile {
 
   // Writes as much of `bytes` as the system takes in one call; 0 means nothing was taken.
   [[nodiscard]] std::expected<std::size_t, std::string> write_some(std::span<const char> bytes);
+  // A second handle on the same file that stays open after close(), for reading back exactly
+  // what was written here (see SavedFile).
+  [[nodiscard]] std::expected<SavedFile, std::string> keep_open() const;
+  // Executable by this user only (0700), changed through the handle, not the name.
+  [[nodiscard]] std::expected<void, std::string> make_executable();
   // Closes the file; a failure here can mean written data was lost.
   [[nodiscard]] std::expected<void, std::string> close();
 
  private:
-  explicit OutputFile(int fd) : fd_(fd) {}
+  OutputFile(int fd, FileIdentity identity, std::filesystem::path path)
+      : fd_(fd), identity_(identity), path_(std::move(path)) {}
   int fd_ = -1;
+  FileIdentity identity_;
+  std::filesystem::path path_;
 };
 
 }  // namespace kestrova::platform

@@ -8,6 +8,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <map>
@@ -24,11 +25,12 @@ namespace kestrova::testing {
 struct FileRoute {
   unsigned status = 200;
   std::string body;
-  bool declare_length = true;            // false: chunked, no Content-Length
-  std::string location;                  // sent as Location when not empty
+  bool declare_length = true;                   // false: chunked, no Content-Length
+  std::string location;                         // sent as Location when not empty
   std::size_t stall_after = std::string::npos;  // send this many body bytes, then wait for release
-  std::size_t slice = 4096;              // the body goes out in writes of this size
-  std::size_t generated_size = 0;        // > 0: a body of this many 'x', made slice by slice
+  std::size_t slice = 4096;                     // the body goes out in writes of this size
+  std::size_t generated_size = 0;               // > 0: a body of this many 'x', made slice by slice
+  std::chrono::milliseconds slice_pause{0};     // a wait after each slice: a server that trickles
 };
 
 class FileTestServer {
@@ -122,9 +124,14 @@ class FileTestServer {
       }
       std::size_t n = std::min(route.slice, size - at);
       if (at < route.stall_after) n = std::min(n, route.stall_after - at);
-      const std::string_view bytes = route.generated_size > 0 ? std::string_view(generated).substr(0, n) : body.substr(at, n);
+      const std::string_view bytes =
+          route.generated_size > 0 ? std::string_view(generated).substr(0, n) : body.substr(at, n);
       boost::asio::write(socket, boost::asio::buffer(chunk_of(bytes, chunked)), ec);
       at += n;
+      if (route.slice_pause.count() > 0 && at < size) {
+        std::unique_lock lock(mutex_);
+        if (changed_.wait_for(lock, route.slice_pause, [this] { return stopping_; })) return;
+      }
     }
     if (chunked && !ec) boost::asio::write(socket, boost::asio::buffer(std::string("0\r\n\r\n")), ec);
     ::shutdown(socket.native_handle(), SHUT_WR);

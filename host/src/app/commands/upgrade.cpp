@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "app/commands/args.h"
+#include "app/context.h"
 #include "app/upgrade/engine_streamed_get.h"
 #include "build_settings.h"
+#include "platform/app_data_dir.h"
 #include "platform/downloads_dir.h"
 #include "platform/start_program.h"
 
@@ -35,13 +37,15 @@ void upgrade_task(CommandCall call) {
   if (call.app == nullptr) return call.reply.fail(std::string(upgrade::download_failed_text));
   // The host's shared transfers: the installer comes with the same time-outs, connection reuse
   // and trust as every other request.
-  const auto http = upgrade::make_engine_streamed_get(call.app->transfers(), upgrade::TransferBounds{});
+  const auto http = upgrade::make_engine_streamed_get(call.app->transfers());
   upgrade_task_with(std::move(call), upgrade::DownloadDeps{
                                          .http = http.get(),
                                          .signature = signature.get(),
                                          .downloads_dir = platform::downloads_dir,
+                                         .installer_dir = platform::ensure_installer_dir,
                                          .start = platform::start_detached_program,
                                          .emit = {},
+                                         .running_version = std::string(product_version),
                                      });
 }
 

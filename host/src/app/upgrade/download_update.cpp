@@ -2,11 +2,12 @@
 
 #include <atomic>
 #include <optional>
-#include <system_error>
 
 #include "app/upgrade/buffered_writer.h"
 #include "app/upgrade/installer_name.h"
+#include "app/upgrade/installer_version.h"
 #include "platform/output_file.h"
+#include "platform/saved_file.h"
 
 namespace kestrova::upgrade {
 namespace {
@@ -15,15 +16,10 @@ namespace fs = std::filesystem;
 
 std::unexpected<std::string> fail(std::string_view text) { return std::unexpected(std::string(text)); }
 
-void remove_quietly(const fs::path& file) {
-  std::error_code ignored;
-  fs::remove(file, ignored);
-}
-
 bool is_success(long status) { return status >= 200 && status <= 299; }
 
 // The detached signature, fetched after the installer has been saved; nullopt when it cannot be
-// had (absent, refused, too large).
+// had (absent, refused, too large, too slow).
 std::optional<std::string> fetch_signature(const DownloadDeps& deps, const std::string& address) {
   std::string text;
   bool refused = false;
@@ -36,9 +32,28 @@ std::optional<std::string> fetch_signature(const DownloadDeps& deps, const std::
             return true;
           },
   };
-  const auto end = deps.http->get(address, handler);
+  const auto end = deps.http->get(address, deps.signature_bounds, handler);
   if (!end || *end != TransferEnd::completed || refused) return std::nullopt;
   return text;
+}
+
+// Copies the saved installer into the private folder and checks that copy: the maker's
+// signature, naming a release newer than the running one. The copy's path when it holds.
+std::optional<fs::path> checked_copy(const DownloadDeps& deps, const platform::SavedFile& saved,
+                                     const std::string& name, const std::optional<std::string>& detached) {
+  const auto folder = deps.installer_dir();
+  if (!folder) return std::nullopt;
+  fs::path copy = *folder / name;
+  if (saved.copy_to(copy)) {
+    const auto signed_installer = deps.signature->verify(copy, detached);
+    if (signed_installer && signed_installer->version &&
+        is_newer_release(*signed_installer->version, deps.running_version)) {
+      return copy;
+    }
+  }
+  std::error_code ignored;
+  fs::remove(copy, ignored);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -49,7 +64,7 @@ std::expected<void, std::string> download_update(const DownloadDeps& deps, const
 
   std::optional<ProgressCounter> counter;
   std::optional<BufferedWriter> writer;
-  fs::path installer;
+  std::optional<platform::SavedFile> saved;
   std::string_view failure = download_failed_text;
 
   const StreamedGetHandler handler{
@@ -62,12 +77,13 @@ std::expected<void, std::string> download_update(const DownloadDeps& deps, const
               failure = no_downloads_folder_text;
               return false;
             }
-            installer = *folder / *name;
-            auto file = platform::OutputFile::create_replacing(installer);
-            if (!file) {
+            auto file = platform::OutputFile::create_replacing(*folder / *name);
+            auto kept = file ? file->keep_open() : std::unexpected(file.error());
+            if (!kept) {
               failure = file_create_failed_text;
               return false;
             }
+            saved.emplace(std::move(*kept));
             writer.emplace(std::move(*file));
             return true;
           },
@@ -85,9 +101,14 @@ std::expected<void, std::string> download_update(const DownloadDeps& deps, const
           },
   };
 
-  const auto end = deps.http->get(url, handler);
-  // A download that ends early keeps its partial file, closed without the buffered bytes.
-  if (!end || *end != TransferEnd::completed || !writer) return fail(failure);
+  const auto end = deps.http->get(url, deps.installer_bounds, handler);
+  if (!end) {
+    // A server too slow to finish leaves nothing behind; a download that broke off keeps its
+    // partial file, closed without the buffered bytes.
+    if (end.error().timed_out && saved) saved->remove_if_unchanged();
+    return fail(failure);
+  }
+  if (*end != TransferEnd::completed || !writer) return fail(failure);
   if (!writer->flush_and_close()) return fail(file_write_failed_text);
   writer.reset();
 
@@ -96,15 +117,16 @@ std::expected<void, std::string> download_update(const DownloadDeps& deps, const
     const auto address = signature_address(url, *suffix);
     if (address) detached = fetch_signature(deps, *address);
     if (!detached) {
-      remove_quietly(installer);
+      saved->remove_if_unchanged();
       return fail(download_failed_text);
     }
   }
-  if (!deps.signature->verify(installer, detached)) {
-    remove_quietly(installer);
+  const auto installer = checked_copy(deps, *saved, *name, detached);
+  if (!installer) {
+    saved->remove_if_unchanged();
     return fail(download_failed_text);
   }
-  if (!deps.start(installer)) return fail(start_failed_text);
+  if (!deps.start(*installer)) return fail(start_failed_text);
   return {};
 }
 

@@ -26,11 +26,12 @@ bool is_success(long status) { return status >= 200 && status <= 299; }
 
 class EngineStreamedGet final : public StreamedGet {
  public:
-  EngineStreamedGet(TransferEngine& engine, TransferBounds bounds) : engine_(engine), bounds_(bounds) {}
+  explicit EngineStreamedGet(TransferEngine& engine) : engine_(engine) {}
 
-  std::expected<TransferEnd, std::string> get(const std::string& url, const StreamedGetHandler& handler) override {
+  std::expected<TransferEnd, TransferFailure> get(const std::string& url, const TransferBounds& bounds,
+                                                  const StreamedGetHandler& handler) override {
     auto box = std::make_shared<Mailbox>();
-    const Transfer transfer = engine_.start(request_for(url, box), [box](TransferOutcome outcome) {
+    const Transfer transfer = engine_.start(request_for(url, bounds, box), [box](TransferOutcome outcome) {
       const std::scoped_lock lock(box->mutex);
       box->outcome = std::move(outcome);
       box->changed.notify_all();
@@ -77,19 +78,22 @@ class EngineStreamedGet final : public StreamedGet {
         deliver_head(head);
         return TransferEnd::stopped_by_handler;
       }
-      return std::unexpected(outcome.error().text);
+      return std::unexpected(TransferFailure{
+          .text = outcome.error().text, .timed_out = outcome.error().kind == TransferError::Kind::timed_out});
     }
   }
 
  private:
-  TransferRequest request_for(const std::string& url, const std::shared_ptr<Mailbox>& box) const {
+  static TransferRequest request_for(const std::string& url, const TransferBounds& bounds,
+                                     const std::shared_ptr<Mailbox>& box) {
     TransferRequest request;
     request.url = url;
-    request.limits.connect_timeout = bounds_.connect_timeout;
-    request.limits.low_speed_bytes = bounds_.low_speed_bytes_per_second;
-    request.limits.low_speed_time = bounds_.low_speed_time;
-    request.limits.total_timeout = {};  // an installer may take long; a stall may not
-    request.limits.max_redirects = static_cast<int>(bounds_.max_redirects);
+    request.limits.connect_timeout = bounds.connect_timeout;
+    // A pause while the caller writes a chunk does not count: libcurl checks no paused transfer.
+    request.limits.low_speed_bytes = bounds.low_speed_bytes_per_second;
+    request.limits.low_speed_time = bounds.low_speed_time;
+    request.limits.total_timeout = bounds.total_timeout;
+    request.limits.max_redirects = static_cast<int>(bounds.max_redirects);
     // Transfer thread: note the head; a failure status ends the transfer before its body.
     request.on_head = [box](const TransferHead& head) {
       const std::scoped_lock lock(box->mutex);
@@ -114,13 +118,12 @@ class EngineStreamedGet final : public StreamedGet {
   }
 
   TransferEngine& engine_;
-  TransferBounds bounds_;
 };
 
 }  // namespace
 
-std::unique_ptr<StreamedGet> make_engine_streamed_get(TransferEngine& engine, TransferBounds bounds) {
-  return std::make_unique<EngineStreamedGet>(engine, bounds);
+std::unique_ptr<StreamedGet> make_engine_streamed_get(TransferEngine& engine) {
+  return std::make_unique<EngineStreamedGet>(engine);
 }
 
 }  // namespace kestrova::upgrade

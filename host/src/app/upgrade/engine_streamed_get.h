@@ -10,6 +10,6 @@
 
 namespace kestrova::upgrade {
 
-[[nodiscard]] std::unique_ptr<StreamedGet> make_engine_streamed_get(TransferEngine& engine, TransferBounds bounds);
+[[nodiscard]] std::unique_ptr<StreamedGet> make_engine_streamed_get(TransferEngine& engine);
 
 }  // namespace kestrova::upgrade

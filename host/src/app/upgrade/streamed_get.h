@@ -20,15 +20,22 @@ struct StreamedGetHandler {
   std::function<bool(std::span<const char> chunk)> on_chunk;
 };
 
-// Bounds that keep a dead or stalled server from holding a download for good.
+// Bounds that keep a dead, stalled or trickling server from holding a transfer for good.
 struct TransferBounds {
   std::chrono::seconds connect_timeout{30};
-  long low_speed_bytes_per_second = 1;  // slower than this ...
-  std::chrono::seconds low_speed_time{60};  // ... for this long ends the transfer
+  long low_speed_bytes_per_second = 1024;      // an average below this ...
+  std::chrono::seconds low_speed_time{60};     // ... over this long ends the transfer
+  std::chrono::milliseconds total_timeout{0};  // the whole transfer; 0: no overall limit
   long max_redirects = 10;
 };
 
 enum class TransferEnd { completed, stopped_by_handler };
+
+// Why a transfer failed: the text for diagnostics, and whether a bound above ended it.
+struct TransferFailure {
+  std::string text;
+  bool timed_out = false;
+};
 
 class StreamedGet {
  public:
@@ -39,11 +46,11 @@ class StreamedGet {
   StreamedGet& operator=(StreamedGet&&) = delete;
   virtual ~StreamedGet() = default;
 
-  // Performs a GET of an http or https address (redirects too), with no body and no headers of
-  // its own, and calls the handler on the calling thread. Returns how the transfer ended, or what
-  // failed (connection, TLS, redirect limit, time-out, a body cut short).
-  [[nodiscard]] virtual std::expected<TransferEnd, std::string> get(const std::string& url,
-                                                                    const StreamedGetHandler& handler) = 0;
+  // Performs a GET of an http or https address (redirects too) within `bounds`, with no body and
+  // no headers of its own, and calls the handler on the calling thread. Returns how the transfer
+  // ended, or what failed (connection, TLS, redirect limit, time-out, a body cut short).
+  [[nodiscard]] virtual std::expected<TransferEnd, TransferFailure> get(
+      const std::string& url, const TransferBounds& bounds, const StreamedGetHandler& handler) = 0;
 };
 
 }  // namespace kestrova::upgrade

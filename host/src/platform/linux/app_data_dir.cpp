@@ -76,4 +76,10 @@ Path ensure_app_data_dir() { return ensure_private(app_data_dir()); }
 
 Path ensure_app_cache_dir() { return ensure_private(app_cache_dir()); }
 
+Path ensure_installer_dir() {
+  auto cache = app_cache_dir();
+  if (!cache) return cache;
+  return ensure_private(*cache / "installers");
+}
+
 }  // namespace kestrova::platform

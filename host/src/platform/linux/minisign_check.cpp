@@ -47,7 +47,8 @@ std::optional<std::vector<unsigned char>> base64_decode(std::string_view text) {
 }
 
 std::optional<PublicKey> parse_public_key(std::string_view text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.remove_suffix(1);
   const auto bytes = base64_decode(text);
   if (!bytes || bytes->size() != 2 + key_id_bytes + crypto_sign_PUBLICKEYBYTES) return std::nullopt;
   if ((*bytes)[0] != 'E' || (*bytes)[1] != 'd') return std::nullopt;
@@ -84,9 +85,11 @@ std::expected<Signature, std::string> parse_signature(std::string_view text) {
   }
   // "ED": the signature covers the file's BLAKE2b-512 hash. The legacy "Ed" form signs the whole
   // file and would need it in memory; it is not accepted.
-  if ((*main)[0] != 'E' || (*main)[1] != 'D') return std::unexpected("the signature is not of the hashed kind");
+  if ((*main)[0] != 'E' || (*main)[1] != 'D')
+    return std::unexpected("the signature is not of the hashed kind");
   const auto global = base64_decode(lines[3]);
-  if (!global || global->size() != crypto_sign_BYTES) return std::unexpected("the trusted comment's signature is malformed");
+  if (!global || global->size() != crypto_sign_BYTES)
+    return std::unexpected("the trusted comment's signature is malformed");
   Signature sig;
   std::copy_n(main->begin() + 2, key_id_bytes, sig.key_id.begin());
   std::copy_n(main->begin() + 2 + key_id_bytes, crypto_sign_BYTES, sig.file_signature.begin());
@@ -116,14 +119,31 @@ std::expected<std::array<unsigned char, crypto_generichash_BYTES_MAX>, std::stri
   return digest;
 }
 
+// The value of the trusted comment's "version:" field; more than one such field is refused, as
+// nobody could say which of them was meant.
+std::expected<SignedInstaller, std::string> version_field(std::string_view comment) {
+  constexpr std::string_view key = "version:";
+  SignedInstaller signed_installer;
+  while (true) {
+    const auto tab = comment.find('\t');
+    const std::string_view field = comment.substr(0, tab);
+    if (field.starts_with(key)) {
+      if (signed_installer.version) return std::unexpected("the trusted comment names more than one version");
+      signed_installer.version = std::string(field.substr(key.size()));
+    }
+    if (tab == std::string_view::npos) return signed_installer;
+    comment.remove_prefix(tab + 1);
+  }
+}
+
 class MinisignCheck final : public InstallerSignatureCheck {
  public:
   explicit MinisignCheck(std::optional<PublicKey> key) : key_(key) {}
 
   [[nodiscard]] std::optional<std::string> detached_signature_suffix() const override { return ".minisig"; }
 
-  [[nodiscard]] std::expected<void, std::string> verify(const std::filesystem::path& file,
-                                                        const std::optional<std::string>& detached) const override {
+  [[nodiscard]] std::expected<SignedInstaller, std::string> verify(
+      const std::filesystem::path& file, const std::optional<std::string>& detached) const override {
     if (!key_) return std::unexpected("this build has no usable signing key");
     if (!detached) return std::unexpected("the installer has no signature");
     auto sig = parse_signature(*detached);
@@ -131,15 +151,17 @@ class MinisignCheck final : public InstallerSignatureCheck {
     if (sig->key_id != key_->id) return std::unexpected("the installer is signed with another key");
     const auto digest = hash_file(file);
     if (!digest) return std::unexpected(digest.error());
-    if (crypto_sign_verify_detached(sig->file_signature.data(), digest->data(), digest->size(), key_->key.data()) != 0) {
+    if (crypto_sign_verify_detached(sig->file_signature.data(), digest->data(), digest->size(),
+                                    key_->key.data()) != 0) {
       return std::unexpected("the installer's signature does not match its content");
     }
     std::vector<unsigned char> bound(sig->file_signature.begin(), sig->file_signature.end());
     bound.insert(bound.end(), sig->trusted_comment.begin(), sig->trusted_comment.end());
-    if (crypto_sign_verify_detached(sig->global_signature.data(), bound.data(), bound.size(), key_->key.data()) != 0) {
+    if (crypto_sign_verify_detached(sig->global_signature.data(), bound.data(), bound.size(),
+                                    key_->key.data()) != 0) {
       return std::unexpected("the trusted comment's signature does not match");
     }
-    return {};
+    return version_field(sig->trusted_comment);
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "platform/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,17 +17,29 @@ std::expected<OutputFile, std::string> OutputFile::create_replacing(const std::f
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     return std::unexpected("cannot replace " + path.string() + ": " + std::strerror(errno));
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // Read and write: a handle kept with keep_open() reads the file back.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return std::unexpected("cannot create " + path.string() + ": " + std::strerror(errno));
-  return OutputFile(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const std::string reason = std::strerror(errno);
+    ::close(fd);
+    return std::unexpected("cannot read what " + path.string() + " is: " + reason);
+  }
+  return OutputFile(
+      fd, FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+      path);
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_), path_(std::move(other.path_)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    identity_ = other.identity_;
+    path_ = std::move(other.path_);
   }
   return *this;
 }
@@ -44,10 +57,26 @@ std::expected<std::size_t, std::string> OutputFile::write_some(std::span<const c
   }
 }
 
+std::expected<SavedFile, std::string> OutputFile::keep_open() const {
+  if (fd_ < 0) return std::unexpected("the file is closed");
+  const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return std::unexpected("cannot keep " + path_.string() + " open: " + std::strerror(errno));
+  return SavedFile(copy, identity_, path_);
+}
+
+std::expected<void, std::string> OutputFile::make_executable() {
+  if (fd_ < 0) return std::unexpected("the file is closed");
+  if (::fchmod(fd_, 0700) != 0) {
+    return std::unexpected("cannot make " + path_.string() + " executable: " + std::strerror(errno));
+  }
+  return {};
+}
+
 std::expected<void, std::string> OutputFile::close() {
   const int fd = std::exchange(fd_, -1);
   if (fd < 0) return {};
-  if (::close(fd) != 0 && errno != EINTR) return std::unexpected(std::string("close failed: ") + std::strerror(errno));
+  if (::close(fd) != 0 && errno != EINTR)
+    return std::unexpected(std::string("close failed: ") + std::strerror(errno));
   return {};
 }
 
