@@ -74,6 +74,26 @@ export async function managedWindows(env) {
   });
 }
 
+/**
+ * The top-level windows the X server shows: the root window's children that are viewable, with
+ * their geometry, whatever their title and whether a window manager framed them or not.
+ */
+export async function viewableTopLevels(env) {
+  const text = await run('xwininfo', ['-root', '-children'], { env });
+  const ids = [...text.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((match) => match[1]);
+  const shown = [];
+  for (const id of ids) {
+    let info;
+    try {
+      info = parseWindowInfo(await run('xwininfo', ['-id', id], { env }));
+    } catch {
+      continue; // gone since the list was read
+    }
+    if (info.viewable) shown.push({ id, ...info });
+  }
+  return shown;
+}
+
 /** Saves the whole screen, or the rectangle `crop` of it, as a PNG under `dir`. */
 export async function screenshot(env, dir, fileName, crop) {
   const path = join(dir, fileName);

@@ -234,6 +234,10 @@ describe('check-ins', { timeout: 300000 }, () => {
       return r && ['0803', '0806'].every((code) => r.some((row) => row[2] === code)) ? r : false;
     }, { timeoutMs: 10000 });
     assert.equal(rows.find((row) => row[2] === '0803')[0], '星河科技有限公司');
+    // The save closed the dialog: that loads the floors and the units no more.
+    for (const path of ['/app/store_room_list', '/app/store_vip_customer/get_vip_list']) {
+      assert.deepEqual(await appRequests(path, since), [], `nothing asked of ${path} after the save`);
+    }
     await snapshot(display.env, 'checkin-two-rooms', TITLES.layout);
 
     // Cancel 0806's check-in.

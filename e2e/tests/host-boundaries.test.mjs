@@ -1,6 +1,6 @@
 // What the host lets a page reach, seen in the real host: only the app's own pages talk to the
 // host, windows stay on the app's origin, a page's picture preview shows the picture without the
-// bridge, the web view trusts the stand-in service's test certificate, bad messages are refused
+// bridge while a window.open of an address the host refuses shows no window at all, the web view trusts the stand-in service's test certificate, bad messages are refused
 // without ending the host, and the data folder is private.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -11,7 +11,7 @@ import { ARTIFACTS } from '../lib/app.mjs';
 import { DEVSERVICE } from '../lib/devservice.mjs';
 import { Stage } from '../lib/stage.mjs';
 import { run, waitFor } from '../lib/processes.mjs';
-import { managedWindows, screenshot } from '../lib/x11.mjs';
+import { managedWindows, screenshot, viewableTopLevels } from '../lib/x11.mjs';
 
 const BASE = `https://${DEVSERVICE.host}:${DEVSERVICE.httpPort}`;
 const STORAGE_FOLDER = 'com.qv.quorvel.reception';
@@ -210,6 +210,32 @@ describe('host boundaries', { timeout: 240000 }, () => {
       await app.session.execute('if (window.__preview) window.__preview.close(); return true;');
       await waitFor('the opened page to close', async () =>
         (await app.session.windowHandles()).length === handlesBefore.length, { timeoutMs: 15000 });
+    }
+  });
+
+  test('a window.open of an address the host refuses puts no window on the screen', async () => {
+    const handlesBefore = await app.session.windowHandles();
+    const known = new Set((await viewableTopLevels(display.env)).map((w) => w.id));
+    const refused = ['kestrova://localhost/login', 'file:///etc/hostname', 'data:text/html,<title>data</title>',
+      'javascript:void(0)'];
+    const shown = {};
+    try {
+      for (const address of refused) {
+        await inPage('login', `(window.__refused = window.__refused || []).push(
+          window.open(args[0], '_blank', 'width=300,height=300'));`, [address]);
+        // Watched for a while, so that a window shown and taken away again is seen too.
+        const fresh = new Map();
+        for (const until = Date.now() + 2500; Date.now() < until; await sleep(100)) {
+          for (const w of await viewableTopLevels(display.env)) if (!known.has(w.id)) fresh.set(w.id, w);
+        }
+        shown[address] = [...fresh.values()];
+        for (const id of fresh.keys()) known.add(id);
+      }
+      assert.deepEqual(shown, Object.fromEntries(refused.map((address) => [address, []])), 'no new window on the screen');
+      assert.deepEqual(await app.session.windowHandles(), handlesBefore, 'no new web view either');
+    } finally {
+      await app.switchTo(app.handleOf('login'));
+      await app.session.execute('for (const w of window.__refused || []) if (w) w.close(); return true;');
     }
   });
 

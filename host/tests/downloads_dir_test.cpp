@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -15,63 +17,128 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets HOME, XDG_CONFIG_HOME and XDG_DOWNLOAD_DIR for one test and puts them back after.
-class DownloadsDir : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DOWNLOAD_DIR"}) {
-      const char* value = std::getenv(name);
-      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-      unsetenv(name);
+// GLib reads user-dirs.dirs (and the home and config folders) once per process: each case asks in
+// a child of its own, with its own environment. Only children ask for the Downloads folder, so
+// none inherits an earlier answer.
+std::string downloads_dir_in_child(const fs::path& home, const std::optional<fs::path>& config_home,
+                                   const std::optional<fs::path>& download_env) {
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    setenv("HOME", home.c_str(), 1);
+    if (config_home) {
+      setenv("XDG_CONFIG_HOME", config_home->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
     }
-    setenv("HOME", dir_.path().c_str(), 1);
-    fs::create_directories(dir_ / ".config");
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
+    if (download_env) {
+      setenv("XDG_DOWNLOAD_DIR", download_env->c_str(), 1);
+    } else {
+      unsetenv("XDG_DOWNLOAD_DIR");
     }
+    const auto folder = platform::downloads_dir();
+    const std::string answer = folder ? folder->string() : "error: " + folder.error();
+    const bool written = write(out[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+    _exit(written ? 0 : 1);
   }
-  void user_dirs(const std::string& text) const { testing::write_file(dir_ / ".config" / "user-dirs.dirs", text); }
+  close(out[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "the child failed";
+  }
+  return answer;
+}
 
-  testing::TempDir dir_;
-  std::map<std::string, std::optional<std::string>> saved_;
+struct Case {
+  std::string name;
+  std::vector<std::string> folders;  // made below the home folder
+  std::string user_dirs;             // the text of user-dirs.dirs; "$ROOT" stands for the home folder's path
+  bool in_xdg_config_home = false;   // user-dirs.dirs in $XDG_CONFIG_HOME rather than ~/.config
+  std::optional<std::string> download_env;  // $XDG_DOWNLOAD_DIR, below the home folder
+  std::optional<std::string> expected;      // below the home folder; nullopt: no folder
 };
 
-TEST_F(DownloadsDir, UserDirsEntryRelativeToHome) {
-  fs::create_directories(dir_ / "下载");
-  fs::create_directories(dir_ / "Downloads");
-  user_dirs("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=\"$HOME/下载\"\n");
-  EXPECT_EQ(platform::downloads_dir().value(), dir_ / "下载");
+std::string with_root(std::string text, const fs::path& root) {
+  for (std::size_t at; (at = text.find("$ROOT")) != std::string::npos;) text.replace(at, 5, root.string());
+  return text;
 }
 
-TEST_F(DownloadsDir, UserDirsEntryAbsoluteWithEscapes) {
-  const auto folder = dir_ / "my \"dl\"";
-  fs::create_directories(folder);
-  user_dirs("XDG_DOWNLOAD_DIR=\"" + (dir_.path() / "my \\\"dl\\\"").string() + "\"\n");
-  EXPECT_EQ(platform::downloads_dir().value(), folder);
-}
-
-TEST_F(DownloadsDir, EnvironmentComesFirst) {
-  fs::create_directories(dir_ / "env-dl");
-  fs::create_directories(dir_ / "Downloads");
-  setenv("XDG_DOWNLOAD_DIR", (dir_ / "env-dl").c_str(), 1);
-  EXPECT_EQ(platform::downloads_dir().value(), dir_ / "env-dl");
-}
-
-TEST_F(DownloadsDir, AMissingConfiguredFolderFallsBackToHomeDownloads) {
-  user_dirs("XDG_DOWNLOAD_DIR=\"$HOME/gone\"\n");
-  fs::create_directories(dir_ / "Downloads");
-  EXPECT_EQ(platform::downloads_dir().value(), dir_ / "Downloads");
-}
-
-TEST_F(DownloadsDir, NoFolderAtAllIsAnError) {
-  user_dirs("XDG_DOWNLOAD_DIR=\"$HOME/gone\"\n");
-  EXPECT_FALSE(platform::downloads_dir().has_value());
+TEST(DownloadsDir, ChoosesTheEnvironmentThenUserDirsThenHomeDownloads) {
+  const std::vector<Case> cases = {
+      {"an entry relative to the home folder, over ~/Downloads",
+       {"下载", "Downloads"},
+       "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=\"$HOME/下载\"\n",
+       false,
+       std::nullopt,
+       "下载"},
+      {"an absolute entry",
+       {"elsewhere/my dl", "Downloads"},
+       "XDG_DOWNLOAD_DIR=\"$ROOT/elsewhere/my dl\"\n",
+       false,
+       std::nullopt,
+       "elsewhere/my dl"},
+      {"the entry in $XDG_CONFIG_HOME",
+       {"from-config", "Downloads"},
+       "XDG_DOWNLOAD_DIR=\"$HOME/from-config\"\n",
+       true,
+       std::nullopt,
+       "from-config"},
+      {"$XDG_DOWNLOAD_DIR over the entry",
+       {"env-dl", "下载", "Downloads"},
+       "XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n",
+       false,
+       "env-dl",
+       "env-dl"},
+      {"$XDG_DOWNLOAD_DIR naming no folder",
+       {"下载"},
+       "XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n",
+       false,
+       "gone",
+       "下载"},
+      {"an entry naming no folder",
+       {"Downloads"},
+       "XDG_DOWNLOAD_DIR=\"$HOME/gone\"\n",
+       false,
+       std::nullopt,
+       "Downloads"},
+      {"no entry", {"Downloads"}, "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", false, std::nullopt, "Downloads"},
+      // xdg-user-dirs turns a folder off by pointing it at the home folder.
+      {"an entry naming the home folder",
+       {"Downloads"},
+       "XDG_DOWNLOAD_DIR=\"$HOME/\"\n",
+       false,
+       std::nullopt,
+       "Downloads"},
+      {"an entry naming the home folder, no ~/Downloads",
+       {},
+       "XDG_DOWNLOAD_DIR=\"$HOME\"\n",
+       false,
+       std::nullopt,
+       std::nullopt},
+      {"no folder at all", {}, "XDG_DOWNLOAD_DIR=\"$HOME/gone\"\n", false, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir home;
+    const fs::path config = c.in_xdg_config_home ? home / "xdg-config" : home / ".config";
+    fs::create_directories(config);
+    for (const auto& folder : c.folders) fs::create_directories(home / folder);
+    testing::write_file(config / "user-dirs.dirs", with_root(c.user_dirs, home.path()));
+    const auto env = c.download_env ? std::optional<fs::path>(home / *c.download_env) : std::nullopt;
+    const std::string got =
+        downloads_dir_in_child(home.path(), c.in_xdg_config_home ? std::optional(config) : std::nullopt, env);
+    if (c.expected) {
+      EXPECT_EQ(got, (home / *c.expected).string()) << c.name;
+    } else {
+      EXPECT_TRUE(got.starts_with("error: ")) << c.name << ": " << got;
+    }
+  }
 }
 
 }  // namespace

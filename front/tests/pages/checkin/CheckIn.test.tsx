@@ -2,6 +2,7 @@ import { configure, fireEvent, render, screen, waitFor, within } from "@testing-
 import { Toast } from "@douyinfe/semi-ui";
 import { afterEach, beforeEach, expect, it } from "vitest";
 import { envelope, installFakeService } from "@test-support/fakeService";
+import { noDialog } from "@test-support/kit";
 import CheckIn from "@/pages/CheckIn";
 import { globalVar } from "@/utils/globalVar";
 
@@ -18,7 +19,7 @@ const CHECKIN = {
 };
 const UNIT = { vip_customer_id: 12, vip_customer_name: "远航国际", start_time: "2024-03-07", end_time: "2025-03-06", video_status: 0, vip_type: "zz" };
 
-function service() {
+function service(routes: Parameters<typeof installFakeService>[0] = {}) {
   return installFakeService({
     "GET /app/store_vip_customer/get_checkin_list": () => ({ rows: [CHECKIN], total: 1 }),
     "GET /store_vip_customer/query": () => ({ rows: [UNIT], total: 1 }),
@@ -26,6 +27,7 @@ function service() {
     "GET /app/store_vip_customer/get_vip_list": () => [{ vip_customer_id: 12, vip_customer_name: "远航国际" }],
     "POST /app/store_vip_customer/set_checkin": () => envelope(200, "取消入住成功"),
     "POST /store_vip_customer/del": () => envelope(200, "删除成功"),
+    ...routes,
   });
 }
 
@@ -107,4 +109,57 @@ it("deletes a unit with its store and id, and a dismissed pop-confirm says 取�
   await waitFor(() => expect(fake.of("POST", "/store_vip_customer/del")).toHaveLength(1));
   expect(fake.of("POST", "/store_vip_customer/del")[0].body).toStrictEqual({ store_id: 1001, vip_customer_id: 12 });
   await waitFor(() => expect(toastTexts()).toContain("删除成功"));
+});
+
+it("loads the floors and the units when the page opens and at each opening of 新增, never when the dialog closes", async () => {
+  // Each answer names its load, so the test acts on the newest lists, as a person would.
+  let floorLoads = 0;
+  let unitLoads = 0;
+  const fake = service({
+    "GET /app/store_room_list": () => [{ floor: "5", list: [{ id: 57, mac: "m", room_code: `050${(floorLoads += 1)}` }] }],
+    "GET /app/store_vip_customer/get_vip_list": () => [{ vip_customer_id: 12, vip_customer_name: `远航国际${(unitLoads += 1)}` }],
+  });
+  const { container } = render(<CheckIn />);
+  const lists = () => ({
+    floors: fake.of("GET", "/app/store_room_list").length,
+    units: fake.of("GET", "/app/store_vip_customer/get_vip_list").length,
+  });
+  const dialog = () => [...document.querySelectorAll<HTMLElement>(".checkin_add_dialog")].pop() as HTMLElement;
+  const settled = () => new Promise((r) => setTimeout(r, 100));
+  await waitFor(() => expect(rowsOf(container, ".checkin_table_back")).toHaveLength(1));
+  await waitFor(() => expect(lists()).toEqual({ floors: 1, units: 1 }));
+
+  // Open, fill in and save: the save closes the dialog and reloads the check-ins only.
+  fireEvent.click(screen.getByText("新增入住"));
+  await waitFor(() => expect(lists()).toEqual({ floors: 2, units: 2 }));
+  fireEvent.click(await within(dialog()).findByText("5楼"));
+  fireEvent.click(await within(dialog()).findByText("0502"));
+  fireEvent.click(within(dialog()).getByText("请选择协议单位"));
+  fireEvent.click(await screen.findByText("远航国际2", { selector: ".semi-select-option *, .semi-select-option" }));
+  // On a loaded machine a choice may show a moment after the click: confirm once it is chosen.
+  await waitFor(() => expect(dialog().querySelector(".semi-select-selection-text")?.textContent).toBe("远航国际2"));
+  const date = dialog().querySelector(".semi-datepicker input") as HTMLInputElement;
+  fireEvent.click(date);
+  fireEvent.click(await screen.findByText("15", { selector: ".semi-datepicker-day *" }));
+  await waitFor(() => expect(date.value).toMatch(/-15$/));
+  fireEvent.click(within(dialog()).getByText("确定"));
+  await waitFor(() => expect(fake.of("POST", "/app/store_vip_customer/set_checkin")).toHaveLength(1));
+  expect(fake.of("POST", "/app/store_vip_customer/set_checkin")[0].body).toMatchObject({ vip_customer_id: 12, room_id: [{ id: 57 }] });
+  await waitFor(() => expect(noDialog()).toBe(true));
+  await waitFor(() => expect(fake.of("GET", "/app/store_vip_customer/get_checkin_list")).toHaveLength(2));
+  await settled();
+  expect(lists()).toEqual({ floors: 2, units: 2 });
+
+  // Open again and cancel: nothing more than the opening's loads.
+  fireEvent.click(screen.getByText("新增入住"));
+  await waitFor(() => expect(lists()).toEqual({ floors: 3, units: 3 }));
+  fireEvent.click(within(dialog()).getByText("取消"));
+  await waitFor(() => expect(noDialog()).toBe(true));
+  await settled();
+  expect(lists()).toEqual({ floors: 3, units: 3 });
+
+  fireEvent.click(screen.getByText("新增入住"));
+  await waitFor(() => expect(lists()).toEqual({ floors: 4, units: 4 }));
+  await settled();
+  expect(lists()).toEqual({ floors: 4, units: 4 });
 });

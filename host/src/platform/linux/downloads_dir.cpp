@@ -1,9 +1,9 @@
 #include "platform/downloads_dir.h"
 
+#include <glib.h>
+
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <string_view>
 #include <system_error>
 
 namespace kestrova::platform {
@@ -22,52 +22,26 @@ bool is_folder(const fs::path& path) {
   return fs::is_directory(path, ec);
 }
 
-// One value of user-dirs.dirs as xdg-user-dirs writes it: "$HOME/rest" or "/absolute", in double
-// quotes, with backslash escapes. Anything else is not a usable entry.
-std::optional<fs::path> parse_value(std::string_view quoted, const std::optional<fs::path>& home) {
-  if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') return std::nullopt;
-  const std::string_view raw = quoted.substr(1, quoted.size() - 2);
-  std::string value;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
-    value += raw[i];
-  }
-  constexpr std::string_view home_var = "$HOME";
-  if (value.starts_with(home_var) && (value.size() == home_var.size() || value[home_var.size()] == '/')) {
-    if (!home) return std::nullopt;
-    return *home / value.substr(home_var.size() + (value.size() > home_var.size() ? 1 : 0));
-  }
-  if (value.starts_with('/')) return fs::path(value);
-  return std::nullopt;
+bool same_folder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
 }
 
-std::optional<fs::path> from_user_dirs_file(const std::optional<fs::path>& home) {
-  std::optional<fs::path> config = absolute_env("XDG_CONFIG_HOME");
-  if (!config && home) config = *home / ".config";
-  if (!config) return std::nullopt;
-  std::ifstream in(*config / "user-dirs.dirs");
-  std::optional<fs::path> found;
-  constexpr std::string_view key = "XDG_DOWNLOAD_DIR";
-  for (std::string line; std::getline(in, line);) {
-    std::string_view rest(line);
-    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
-    if (!rest.starts_with(key)) continue;
-    rest.remove_prefix(key.size());
-    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
-    if (!rest.starts_with('=')) continue;
-    rest.remove_prefix(1);
-    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
-    if (auto value = parse_value(rest, home)) found = std::move(value);  // the last entry wins
-  }
-  return found;
+// The download entry of user-dirs.dirs as GLib reads it (once per process). GLib answers an entry
+// that names the home folder itself with the home folder: that is how a user turns the folder off.
+std::optional<fs::path> user_dirs_entry(const std::optional<fs::path>& home) {
+  const gchar* entry = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (entry == nullptr || entry[0] != '/') return std::nullopt;
+  fs::path folder(entry);
+  if (same_folder(folder, home ? *home : fs::path(g_get_home_dir()))) return std::nullopt;
+  return folder;
 }
 
 }  // namespace
 
 std::expected<fs::path, std::string> downloads_dir() {
   const std::optional<fs::path> home = absolute_env("HOME");
-  for (const auto& candidate : {absolute_env("XDG_DOWNLOAD_DIR"), from_user_dirs_file(home),
+  for (const auto& candidate : {absolute_env("XDG_DOWNLOAD_DIR"), user_dirs_entry(home),
                                 home ? std::optional<fs::path>(*home / "Downloads") : std::nullopt}) {
     if (candidate && is_folder(*candidate)) return *candidate;
   }

@@ -5,6 +5,12 @@
 namespace kestrova::gtk {
 namespace {
 
+bool action_allowed(WebKitNavigationAction* action, NavigationKind kind) {
+  WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  return uri != nullptr && navigation_allowed(kind, uri);
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
@@ -14,12 +20,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   require_main_thread("the navigation policy");
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
-  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   const auto frames = static_cast<NavigationKind>(GPOINTER_TO_INT(data));
   const NavigationKind kind =
       type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? NavigationKind::new_window : frames;
-  if (uri != nullptr && navigation_allowed(kind, uri)) {
+  if (action_allowed(action, kind)) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
@@ -28,6 +32,11 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 }
 
 }  // namespace
+
+bool may_open_window(WebKitNavigationAction* action) {
+  require_main_thread("the navigation policy");
+  return action_allowed(action, NavigationKind::new_window);
+}
 
 void keep_on_allowed_addresses(WebKitWebView* view, NavigationKind frames) {
   // The handler's data is a plain number: nothing to outlive.

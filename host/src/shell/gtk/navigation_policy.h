@@ -13,4 +13,7 @@ namespace kestrova::gtk {
 // count as NavigationKind::new_window.
 void keep_on_allowed_addresses(WebKitWebView* view, NavigationKind frames);
 
+// Whether a page may open a window for the action (NavigationKind::new_window).
+[[nodiscard]] bool may_open_window(WebKitNavigationAction* action);
+
 }  // namespace kestrova::gtk

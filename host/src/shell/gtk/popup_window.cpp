@@ -1,5 +1,6 @@
 #include "shell/gtk/popup_window.h"
 
+#include "shell/gtk/navigation_policy.h"
 #include "shell/gtk/page_view.h"
 
 namespace kestrova::gtk {
@@ -32,7 +33,10 @@ void on_close(WebKitWebView* view, gpointer) {
 
 }  // namespace
 
-GtkWidget* open_popup_view(WebKitWebView* opener, WebKitNavigationAction*, gpointer) {
+GtkWidget* open_popup_view(WebKitWebView* opener, WebKitNavigationAction* action, gpointer) {
+  // window.open comes here with no new-window policy decision first. A window made for an address
+  // its own view then refuses would stay on screen empty: none is made, and the page gets null.
+  if (!may_open_window(action)) return nullptr;
   PageViewOptions options;
   options.related = opener;
   options.with_bridge = false;

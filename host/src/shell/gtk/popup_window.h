@@ -5,7 +5,8 @@
 
 namespace kestrova::gtk {
 
-// Handler of a view's "create" signal: returns the new view; its window appears on "ready-to-show".
+// Handler of a view's "create" signal: returns the new view, whose window appears on
+// "ready-to-show"; none for an address a page may not open a window for.
 GtkWidget* open_popup_view(WebKitWebView* opener, WebKitNavigationAction* action, gpointer data);
 
 }  // namespace kestrova::gtk

@@ -55,13 +55,13 @@ export default function CheckInAddDialog({ visible, disabledModule, init }: Chec
     );
   }, []);
 
-  // Once when the page opens (still hidden), and again at each opening with a fresh form and no
-  // room chosen.
+  // Once when the page opens (still hidden)...
+  useEffect(() => loadLists(), [loadLists]);
+  // ...and again at each opening, with a fresh form and no room chosen. Closing loads nothing.
   useEffect(() => {
-    if (visible) {
-      chosen.current = new Map();
-      setOpening((n) => n + 1);
-    }
+    if (!visible) return;
+    chosen.current = new Map();
+    setOpening((n) => n + 1);
     loadLists();
   }, [visible, loadLists]);
 
