@@ -87,7 +87,9 @@ describe("the page against a fake service", () => {
     fireEvent.click(screen.getByText("请选择反馈类型"));
     fireEvent.click(await screen.findByText("退房", { selector: ".semi-select-option *, .semi-select-option" }));
     // On a loaded machine the choice may show a moment after the click: query once it is chosen.
-    await waitFor(() => expect(document.querySelector(".semi-select-selection-text")?.textContent).toBe("退房"));
+    await waitFor(() => expect(document.querySelector(".semi-select-selection-text")?.textContent).toBe("退房"), {
+      timeout: 5000,
+    });
     fireEvent.click(screen.getByText("查询"));
     await waitFor(() => expect(headerTime()).toBe("发送时间：2024-03-07 09:01:02"));
     expect(service.of("GET", "/reception/remindInfo")[1].query).toBe("id=305&response_status=1");
