@@ -77,17 +77,13 @@ const clock = (minute) => `${Math.floor(minute)}:${String(Math.round((minute % 1
 export function slopeTable(samples, warmupMinutes, tailMinutes = 5) {
   const end = samples.at(-1).minute;
   const after = samples.filter((s) => s.minute >= warmupMinutes - 1e-9);
-  const first = after[0];
   const lines = [];
-  const head = (a, b, c, d, e) => `${a.padEnd(34)} ${b.padStart(10)} ${c.padStart(10)} ${d.padStart(14)} ${e.padStart(14)}`;
-  lines.push(head('figure', `at ${clock(first.minute)}`, `at ${clock(end)}`,
-    `/min ${clock(first.minute)}-${clock(end)}`, `/min last ${tailMinutes}`));
+  const head = (a, b, c, d, e) => `${a.padEnd(34)} ${b.padStart(9)} ${c.padStart(9)} ${d.padStart(14)} ${e.padStart(14)}`;
+  lines.push(head('figure', 'first', 'last', `/min ${clock(after[0].minute)}-${clock(end)}`, `/min last ${tailMinutes}`));
   for (const [name, { unit, points }] of series(after)) {
-    const digits = unit === 'MB' ? 1 : unit === 'ms' ? 1 : 0;
+    const digits = unit === 'MB' || unit === 'ms' ? 1 : 0;
     const tail = points.filter(([minute]) => minute >= end - tailMinutes - 1e-9);
-    const label = unit ? `${name} (${unit})` : name;
-    const at = (minute) => points.find(([m]) => m === minute)?.[1];
-    lines.push(head(label, plain(at(first.minute), digits), plain(at(end), digits),
+    lines.push(head(unit ? `${name} (${unit})` : name, plain(points[0]?.[1], digits), plain(points.at(-1)?.[1], digits),
       signed(slopePerMinute(points), 2), signed(slopePerMinute(tail), 2)));
   }
   return lines;

@@ -105,24 +105,32 @@ async function clickInDialog(app, text) {
   await click(app, 'layout', dialogButton(text, index));
 }
 
+/** Presses "受理" on the first card shown and waits for its dialog; the card's event id, or null without cards. */
+async function openAcceptDialog(app) {
+  for (let attempt = 1; ; attempt++) {
+    const [id] = await app.execute('layout', CARD_IDS);
+    if (id === undefined) return null;
+    try {
+      await click(app, 'layout', cardButton(id, '受理'));
+      await waitFor('the accept dialog', async () => (await app.execute('layout', SHOWN_DIALOG_BUTTON, ['确认受理'])) >= 0,
+        { timeoutMs: 5000 });
+      return id;
+    } catch (error) {
+      // A push draws the cards anew: the button found a moment before may be gone by the click,
+      // or the click may reach the card as it is replaced.
+      if (attempt === 3) throw error;
+    }
+  }
+}
+
 /**
  * Accepts the first pending event shown on the pending page ("受理", then "确认受理") and waits
  * until its card is gone. Returns its id, or null when the page shows none.
  */
 export async function acceptFirst(app) {
-  let id;
-  // A push redraws the cards: a button found a moment before may be gone by the click.
-  for (let attempt = 1; ; attempt++) {
-    [id] = await app.execute('layout', CARD_IDS);
-    if (id === undefined) return null;
-    try {
-      await click(app, 'layout', cardButton(id, '受理'));
-      break;
-    } catch (error) {
-      if (error.error !== 'stale element reference' || attempt === 3) throw error;
-    }
-  }
   try {
+    const id = await openAcceptDialog(app);
+    if (id === null) return null;
     await clickInDialog(app, '确认受理');
     await waitFor('the accept dialog to close', () => app.execute('layout', DIALOG_GONE), { timeoutMs: 10000 });
     await waitFor(`the card of event ${id} to go`, async () => !(await app.execute('layout', CARD_IDS)).includes(id),
