@@ -11,7 +11,7 @@
 // itself (User Timing), so the benchmark reads it afterwards and its own polling never enters the
 // figure.
 // Memory: a few seconds after the end point, over the host and every process below it, each
-// resident page counted once (startup/tree_memory.mjs). Summed PSS is printed beside it.
+// resident page counted once (lib/tree_memory.mjs). Summed PSS is printed beside it.
 // The program's service answers: devservice runs here on its fixed ports, so run this in a
 // private network namespace with loopback up and a default route over it (startup_memory.sh
 // makes one).
@@ -34,7 +34,7 @@ import { DevService } from '../e2e/lib/devservice.mjs';
 import { startDriver, Session } from '../e2e/lib/webdriver.mjs';
 import { waitFor } from '../e2e/lib/processes.mjs';
 import { descendants, findHost, groupMembers } from '../e2e/lib/proc.mjs';
-import { treeMemory } from './startup/tree_memory.mjs';
+import { treeMemory } from './lib/tree_memory.mjs';
 
 const { values: options } = parseArgs({
   options: {

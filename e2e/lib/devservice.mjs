@@ -82,8 +82,21 @@ export class DevService {
     this.logStream = logStream;
   }
 
-  /** One HTTPS call to the service; resolves with {status, envelope}. */
-  call(method, path, { body, headers = {} } = {}) {
+  /**
+   * One HTTPS call to the service; resolves with {status, envelope}. A kept-alive connection the
+   * service closed as idle just as the call went out is cut before the service reads the call, so
+   * such a call is sent once more on a new connection.
+   */
+  async call(method, path, options = {}) {
+    try {
+      return await this.callOnce(method, path, options);
+    } catch (error) {
+      if (!error.idleConnectionClosed) throw error;
+      return this.callOnce(method, path, options);
+    }
+  }
+
+  callOnce(method, path, { body, headers = {} } = {}) {
     const text = body === undefined ? undefined : JSON.stringify(body);
     const own = { ...headers, 'X-Kestrova-E2E': 'test' };
     const sent = text === undefined ? own
@@ -104,7 +117,8 @@ export class DevService {
         });
       });
       req.on('timeout', () => req.destroy(new Error('no answer in 10 s')));
-      req.on('error', (error) => reject(new AdminError(`${method} ${path}: ${error.message}`)));
+      req.on('error', (error) => reject(Object.assign(new AdminError(`${method} ${path}: ${error.message}`),
+        { idleConnectionClosed: req.reusedSocket && error.code === 'ECONNRESET' })));
       req.end(text);
     });
   }
@@ -124,22 +138,35 @@ export class DevService {
   }
 
   /**
+   * A login of the test's own through the service's API (not the app's; the app's login stays
+   * valid): the headers its calls carry and the store id.
+   */
+  async ownLogin(account) {
+    const code = await this.smsCode();
+    const login = await this.call('POST', '/reception/login', { body: { account, code } });
+    if (login.envelope.code !== 200) throw new AdminError(`the test's own login failed: ${login.envelope.message}`);
+    return { headers: { Authorization: `Bearer${login.envelope.data.token}` }, storeId: login.envelope.data.store.store_id };
+  }
+
+  /** The store's pending room events as the service lists them, under a login from `ownLogin`. */
+  async pendingEvents({ headers, storeId }) {
+    const list = await this.call('GET', `/reception/eventList?is_handle=0&store_id=${encodeURIComponent(storeId)}`, { headers });
+    if (list.envelope.code !== 200) throw new AdminError(`eventList failed: ${list.envelope.message}`);
+    return list.envelope.data;
+  }
+
+  /**
    * Marks every pending room event of the demo store handled, through the service's own API under
    * a login of the test's own, so that counts start at 0. Returns how many there were.
    */
   async handleAllPendingEvents(account) {
-    const code = await this.smsCode();
-    const login = await this.call('POST', '/reception/login', { body: { account, code } });
-    if (login.envelope.code !== 200) throw new AdminError(`login for the set-up failed: ${login.envelope.message}`);
-    const headers = { Authorization: `Bearer${login.envelope.data.token}` };
-    const storeId = encodeURIComponent(login.envelope.data.store.store_id);
-    const list = await this.call('GET', `/reception/eventList?is_handle=0&store_id=${storeId}`, { headers });
-    if (list.envelope.code !== 200) throw new AdminError(`eventList failed: ${list.envelope.message}`);
-    for (const event of list.envelope.data) {
-      const done = await this.call('POST', '/reception/handleEvent', { body: { id: event.id, result: 1 }, headers });
+    const login = await this.ownLogin(account);
+    const pending = await this.pendingEvents(login);
+    for (const event of pending) {
+      const done = await this.call('POST', '/reception/handleEvent', { body: { id: event.id, result: 1 }, headers: login.headers });
       if (done.envelope.code !== 200) throw new AdminError(`handleEvent ${event.id} failed: ${done.envelope.message}`);
     }
-    return list.envelope.data.length;
+    return pending.length;
   }
 
   async smsCode() {

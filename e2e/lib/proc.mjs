@@ -14,6 +14,17 @@ export function parentOf(pid) {
   return Number(statFields(pid).rest[1]);
 }
 
+/** Processor time `pid` has used so far, user and system, in ms (to a clock tick). */
+export function cpuMs(pid) {
+  const { rest } = statFields(pid);
+  return ((Number(rest[11]) + Number(rest[12])) / CLOCK_TICKS_PER_SECOND) * 1000;
+}
+
+/** The number of threads of `pid`. */
+export function threadCount(pid) {
+  return Number(statFields(pid).rest[17]);
+}
+
 /** Wall-clock time (epoch ms) at which `pid` started, to a clock tick. */
 export function processStartEpochMs(pid) {
   const startTicks = Number(statFields(pid).rest[19]);

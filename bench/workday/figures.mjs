@@ -1,0 +1,90 @@
+// The working-day benchmark's figures: each sample flattened into named figures, the samples as
+// CSV, and the table of how each figure moved after the warm-up (least-squares slope per minute).
+
+const MB = 1024;
+const PROCESS_ORDER = ['host', 'network', 'web login', 'web small', 'web layout'];
+
+/** The figures of one sample, in table order: [{ name, unit, value }]. */
+export function figuresOf(sample) {
+  const figures = [
+    { name: 'program, each page once', unit: 'MB', value: sample.tree.programKb / MB },
+    { name: 'program, summed PSS', unit: 'MB', value: sample.tree.pssKb / MB },
+  ];
+  const rank = (label) => (PROCESS_ORDER.includes(label) ? PROCESS_ORDER.indexOf(label) : PROCESS_ORDER.length);
+  const processes = [...sample.tree.processes].sort((a, b) => rank(a.label) - rank(b.label) || a.pid - b.pid);
+  for (const p of processes) {
+    figures.push({ name: `${p.label}, its pages`, unit: 'MB', value: p.kb / MB });
+    figures.push({ name: `${p.label}, RSS`, unit: 'MB', value: p.rssKb / MB });
+  }
+  figures.push({ name: 'host descriptors', unit: '', value: sample.tree.hostFds });
+  figures.push({ name: 'host threads', unit: '', value: sample.tree.hostThreads });
+  if (sample.page) {
+    // Pages differ in size: each page's count is a figure of its own.
+    figures.push({ name: `elements on ${sample.page.path}`, unit: '', value: sample.page.elements });
+    figures.push({ name: 'bridge round trip', unit: 'ms', value: sample.page.roundTripMs });
+  }
+  return figures;
+}
+
+/** Least-squares slope of `points` ([x, y], x in minutes) per minute; NaN under two points. */
+export function slopePerMinute(points) {
+  if (points.length < 2) return NaN;
+  const meanX = points.reduce((sum, [x]) => sum + x, 0) / points.length;
+  const meanY = points.reduce((sum, [, y]) => sum + y, 0) / points.length;
+  let num = 0;
+  let den = 0;
+  for (const [x, y] of points) {
+    num += (x - meanX) * (y - meanY);
+    den += (x - meanX) ** 2;
+  }
+  return den === 0 ? NaN : num / den;
+}
+
+/** Each figure over the samples: Map name -> { unit, points: [[minute, value]] }, in first-seen order. */
+export function series(samples) {
+  const all = new Map();
+  for (const sample of samples) {
+    for (const { name, unit, value } of figuresOf(sample)) {
+      if (!all.has(name)) all.set(name, { unit, points: [] });
+      if (Number.isFinite(value)) all.get(name).points.push([sample.minute, value]);
+    }
+  }
+  return all;
+}
+
+const csvField = (text) => (/[",\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
+
+/** The samples as CSV: one row per sample, one column per figure (unit in the header). */
+export function samplesCsv(samples) {
+  const names = [...series(samples).entries()].map(([name, { unit }]) => [name, unit]);
+  const header = ['minute', 'badge', 'service pending', ...names.map(([name, unit]) => (unit ? `${name} (${unit})` : name))];
+  const rows = samples.map((sample) => {
+    const byName = new Map(figuresOf(sample).map((f) => [f.name, f.value]));
+    return [sample.minute.toFixed(2), sample.badge ?? '', sample.servicePending ?? '',
+      ...names.map(([name]) => (byName.has(name) ? String(Number(byName.get(name).toFixed(3))) : ''))];
+  });
+  return [header, ...rows].map((row) => row.map((field) => csvField(String(field))).join(',')).join('\n') + '\n';
+}
+
+const signed = (value, digits) => (Number.isFinite(value) ? `${value >= 0 ? '+' : ''}${value.toFixed(digits)}` : '-');
+const plain = (value, digits) => (Number.isFinite(value) ? value.toFixed(digits) : '-');
+const clock = (minute) => `${Math.floor(minute)}:${String(Math.round((minute % 1) * 60)).padStart(2, '0')}`;
+
+/**
+ * The table: per figure its first and last value after `warmupMinutes` and the slope per minute
+ * over those samples, and over the last `tailMinutes`. Returns the lines.
+ */
+export function slopeTable(samples, warmupMinutes, tailMinutes = 5) {
+  const end = samples.at(-1).minute;
+  const after = samples.filter((s) => s.minute >= warmupMinutes - 1e-9);
+  const lines = [];
+  const head = (a, b, c, d, e) => `${a.padEnd(34)} ${b.padStart(9)} ${c.padStart(9)} ${d.padStart(14)} ${e.padStart(14)}`;
+  lines.push(head('figure', 'first', 'last', `/min ${clock(after[0].minute)}-${clock(end)}`, `/min last ${tailMinutes}`));
+  for (const [name, { unit, points }] of series(after)) {
+    const digits = unit === 'MB' || unit === 'ms' ? 1 : 0;
+    const tail = points.filter(([minute]) => minute >= end - tailMinutes - 1e-9);
+    lines.push(head(unit ? `${name} (${unit})` : name, plain(points[0]?.[1], digits), plain(points.at(-1)?.[1], digits),
+      signed(slopePerMinute(points), 2), signed(slopePerMinute(tail), 2)));
+  }
+  return lines;
+}

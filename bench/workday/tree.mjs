@@ -1,0 +1,76 @@
+// The host's process tree as the working-day benchmark samples it: which process is which (the
+// host, WebKit's network process, the web process of each window) and, per sample, the memory of
+// each (lib/tree_memory.mjs: every resident page once) with the host's descriptors and threads.
+import { readdirSync, readFileSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { cpuMs, descendants, threadCount } from '../../e2e/lib/proc.mjs';
+import { treeMemory } from '../lib/tree_memory.mjs';
+
+const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+// Names as the kernel keeps them, cut to 15 characters.
+const isWebProcess = (pid) => commOf(pid).startsWith('WebKitWebProces');
+const isNetworkProcess = (pid) => commOf(pid).startsWith('WebKitNetworkPr');
+
+function alive(pids, keep) {
+  return pids.filter((pid) => {
+    try {
+      return keep(pid);
+    } catch {
+      return false; // ended meanwhile
+    }
+  });
+}
+
+// WebKit tells no window which process runs its page. A page kept busy for a moment shows as
+// processor time in its own web process only, so that is how a window's process is found.
+const BUSY_MS = 600;
+const BUSY = 'const end = performance.now() + arguments[0]; while (performance.now() < end) {} return true;';
+
+/** The web process of window `label` among the host's web processes. */
+export async function webProcessOf(app, hostPid, label) {
+  const candidates = alive(descendants(hostPid), isWebProcess);
+  const before = new Map(candidates.map((pid) => [pid, cpuMs(pid)]));
+  await app.execute(label, BUSY, [BUSY_MS]);
+  await sleep(50);
+  const gains = [];
+  for (const pid of candidates) {
+    try {
+      gains.push([pid, cpuMs(pid) - before.get(pid)]);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  gains.sort((a, b) => b[1] - a[1]);
+  const [[pid, gained] = [undefined, 0], [, next = 0] = []] = gains;
+  if (gained < BUSY_MS / 2 || next > gained / 3) {
+    throw new Error(`the web process of "${label}" was not told apart: processor ms gained ${JSON.stringify(gains)}`);
+  }
+  return pid;
+}
+
+/** Names for the tree's processes: "host", "network", and `windows` (pid -> window label). */
+export function treeLabels(hostPid, windows) {
+  const labels = new Map([[hostPid, 'host']]);
+  for (const pid of alive(descendants(hostPid), isNetworkProcess)) labels.set(pid, 'network');
+  for (const [pid, label] of windows) labels.set(pid, `web ${label}`);
+  return labels;
+}
+
+/**
+ * One sample of the tree below `hostPid`: { programKb (every resident page once), pssKb (summed),
+ * processes: [{ label, pid, kb (its pages, each split among the tree's processes that map it),
+ * pssKb, rssKb }], hostFds, hostThreads }. A process without a label in `labels` is named by its
+ * command and pid.
+ */
+export function sampleTree(hostPid, labels) {
+  const memory = treeMemory(descendants(hostPid));
+  return {
+    programKb: memory.uniqueKb,
+    pssKb: memory.pssKb,
+    processes: memory.processes.map((p) => ({
+      label: labels.get(p.pid) ?? `${p.name} ${p.pid}`, pid: p.pid, kb: p.shareKb, pssKb: p.pssKb, rssKb: p.rssKb,
+    })),
+    hostFds: readdirSync(`/proc/${hostPid}/fd`).length,
+    hostThreads: threadCount(hostPid),
+  };
+}

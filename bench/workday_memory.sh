@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Memory over a working day: the program logged in, main window and floating badge shown, under a
+# front desk's load (room events, complaints, page visits, accepts, one channel drop), sampled
+# every 30 s; at the end the slope per minute of each figure after the warm-up
+# (workday_memory.mjs says what is measured). Runs itself in a private network namespace
+# (loopback up, default route over it), where devservice answers on its fixed ports. Not part of
+# the test run; a memory figure, not a test.
+#   bench/workday_memory.sh [--visits-only | --pushes-only] [BUILD] [MINUTES] [WARMUP_MINUTES]
+#       BUILD defaults to ./build, MINUTES to 30, WARMUP_MINUTES to 10. --visits-only: page visits
+#       and accepts only; --pushes-only: pushed room events and complaints only.
+# Needs: root (physical page numbers for the memory count, the namespace), Xvfb, openbox,
+# xcompmgr, WebKitWebDriver, iproute2, node, openssl.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ARGS=("$@")
+LOAD=all
+case "${1:-}" in
+  --visits-only) LOAD=visits; shift ;;
+  --pushes-only) LOAD=pushes; shift ;;
+  --*) echo "unknown option $1" >&2; exit 2 ;;
+esac
+BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
+MINUTES="${2:-30}"
+WARMUP="${3:-10}"
+TWIN="$BUILD/host/kestrova-assistant-webdriver"
+[ -x "$TWIN" ] || { echo "missing $TWIN (./kestrova build, with -DKESTROVA_WEBDRIVER=ON)" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || { echo "run as root: the memory count reads physical page numbers" >&2; exit 1; }
+source "$ROOT/bench/private_network.sh"
+run_in_private_network "$0" "${ARGS[@]}"
+[ -f "$BUILD/devservice-ca/ca.pem" ] || bash "$ROOT/devservice/gen-certs.sh" "$BUILD/devservice-ca"
+export KESTROVA_HOST_BIN="$TWIN"
+export KESTROVA_DEVSERVICE_CERTS="$BUILD/devservice-ca"
+export KESTROVA_E2E_ARTIFACTS="${KESTROVA_E2E_ARTIFACTS:-$(mktemp -d)}"
+echo "Logs and samples: $KESTROVA_E2E_ARTIFACTS"
+exec node "$ROOT/bench/workday_memory.mjs" --minutes "$MINUTES" --warmup "$WARMUP" --load "$LOAD"
