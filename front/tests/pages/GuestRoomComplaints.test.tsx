@@ -119,6 +119,22 @@ describe("the recording's bubble", () => {
     expect(waves()).toEqual(["audio_bg", "audio_bg"]);
   });
 
+  it("lets go of a recording when it leaves or its address changes: no source, its load run again", () => {
+    const load = vi.spyOn(HTMLMediaElement.prototype, "load").mockImplementation(() => undefined);
+    const { container, rerender, unmount } = render(<VoiceBubble src="https://127.0.0.1:8443/media/a.wav" />);
+    const audio = container.querySelector("audio") as HTMLAudioElement;
+    expect(load).not.toHaveBeenCalled();
+
+    rerender(<VoiceBubble src="https://127.0.0.1:8443/media/b.wav" />);
+    expect(audio.getAttribute("src")).toBe("https://127.0.0.1:8443/media/b.wav");
+    expect(load.mock.contexts).toEqual([audio]);
+
+    unmount();
+    expect(audio.hasAttribute("src")).toBe(false);
+    expect(load.mock.contexts).toEqual([audio, audio]);
+    expect(HTMLMediaElement.prototype.pause).toHaveBeenCalledTimes(2);
+  });
+
   it("without a recording reads 0'' and stays still when it cannot play", async () => {
     vi.mocked(HTMLMediaElement.prototype.play).mockImplementation(() => Promise.reject(new Error("no source")));
     const { container } = render(<VoiceBubble src="" />);
