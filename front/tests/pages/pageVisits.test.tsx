@@ -4,7 +4,6 @@
 // audio element still holding its recording) adds up with every visit.
 import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { getObserverTree } from "mobx";
-import type { ComponentType } from "react";
 import { MemoryRouter, Route, Routes } from "react-router-dom";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import type { InjectedHost } from "@/bridge";
@@ -12,48 +11,8 @@ import { socketHub } from "@/socket";
 import { complaintStore } from "@/store/complaint";
 import { roomEventStore } from "@/store/room";
 import { settingStore } from "@/store/setting";
-import { installFakeService, type ServiceCall } from "@test-support/fakeService";
-import AnnouncementPush from "@/pages/AnnouncementPush";
-import CheckIn from "@/pages/CheckIn";
-import CheckOutDetails from "@/pages/CheckOutDetails";
-import CheckOutReminder from "@/pages/CheckOutReminder";
-import CustomerService from "@/pages/CustomerService";
-import GuestRoomComplaints from "@/pages/GuestRoomComplaints";
-import PendingProcessing from "@/pages/PendingProcessing";
-import SendCheckOut from "@/pages/SendCheckOut";
-import Settings from "@/pages/Settings";
-
-const pageOf = <T,>(rows: T[]) => ({ data: rows, total: rows.length });
-const rowsOf = <T,>(rows: T[]) => ({ rows, total: rows.length });
-const complaint = (id: number) => ({
-  id,
-  room_code: `050${id}`,
-  complain_no: `TS${id}`,
-  create_time: 1_709_773_260,
-  is_handle: id % 2,
-  complain_info: "空调太吵",
-  complain_voice: `https://127.0.0.1:8443/media/complain-${id}.wav`,
-});
-
-// Enough of the service for every page to draw rows.
-const SERVICE = {
-  "GET /reception/eventList": ({ query }: ServiceCall) =>
-    query.includes("page=")
-      ? pageOf([{ id: 1, room_code: "0301", event_type: 3, goods_name: "毛巾", goods_num: 1, created_at: 1_709_773_260, is_handle: 0 }])
-      : [
-          { id: 1, room_code: "0301", event_type: 3, created_at: 1_709_773_260, connect_data: '{"goods_name":"毛巾","goods_num":1}' },
-          { id: 2, room_code: "0302", event_type: 2, created_at: 1_709_773_260, connect_id: 7 },
-        ],
-  "GET /reception/complain/get_list": () => pageOf([complaint(1), complaint(2), complaint(3)]),
-  "GET /reception/remindList": () =>
-    pageOf([{ id: 5, send_time: 1_709_773_260, room_info: "0301,0302", status: 1, created_at: 1_709_773_260 }]),
-  "GET /reception/remindInfo": () => [{ id: 9, room_code: "0301", response_status: 0, response_at: 0 }],
-  "GET /app/noticeList": () => pageOf([{ id: 3, title: "停水通知", content: "明日停水", is_release: 0, is_enable: 1 }]),
-  "GET /app/store_room_list": () => [{ floor: "3", list: [{ id: 31, mac: "m31", room_code: "0301" }] }],
-  "GET /app/store_vip_customer/get_checkin_list": () => rowsOf([{ room_id: 31, room_code: "0301", vip_customer_name: "示范单位" }]),
-  "GET /store_vip_customer/query": () => rowsOf([{ vip_customer_id: 8, vip_customer_name: "示范单位", vip_type: 1, video_status: 1 }]),
-  "GET /app/store_vip_customer/get_vip_list": () => [{ vip_customer_id: 8, vip_customer_name: "示范单位" }],
-};
+import { installFakeService } from "@test-support/fakeService";
+import { MAIN_WINDOW_PAGES, PAGE_SERVICE } from "@test-support/mainWindowPages";
 
 // ---- what stays behind, counted from the start of a visit ----
 
@@ -218,18 +177,8 @@ afterEach(() => {
 });
 
 describe("a visit to a page of the main window leaves nothing behind", () => {
-  it.each<[string, string, string, ComponentType, string]>([
-    ["pending room events", "/pendingProcessing", "/pendingProcessing", PendingProcessing, ".card_box"],
-    ["check-ins and units", "/checkIn", "/checkIn", CheckIn, ".semi-table-row"],
-    ["guest-needs records", "/customerService", "/customerService", CustomerService, ".semi-table-row"],
-    ["check-out reminders", "/checkOutReminder", "/checkOutReminder", CheckOutReminder, ".semi-table-row"],
-    ["sending a reminder", "/checkOutReminder/sendCheckOut", "/checkOutReminder/sendCheckOut", SendCheckOut, ".floor_room_picker"],
-    ["a reminder's details", "/checkOutReminder/checkOutDetails/:id", "/checkOutReminder/checkOutDetails/5", CheckOutDetails, ".semi-table-row"],
-    ["announcements", "/announcementPush", "/announcementPush", AnnouncementPush, ".semi-table-row"],
-    ["guest-room complaints", "/guestRoomComplaints", "/guestRoomComplaints", GuestRoomComplaints, ".voice"],
-    ["settings", "/set", "/set", Settings, ".set_version"],
-  ])("%s", async (_name, pattern, path, Page, drawn) => {
-    installFakeService(SERVICE);
+  it.each(MAIN_WINDOW_PAGES.map((page) => [page.title, page] as const))("%s", async (_title, { pattern, path, Page, drawn }) => {
+    installFakeService(PAGE_SERVICE);
     const container = document.body.appendChild(document.createElement("div"));
     const visit = watchVisit();
     const { unmount } = render(
