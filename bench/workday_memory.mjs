@@ -28,7 +28,7 @@ import { DEMO, TITLES, waitForViewable } from '../e2e/lib/pages.mjs';
 import { logIn, pathOf } from '../e2e/lib/layout.mjs';
 import { sampleTree, treeLabels, webProcessOf } from './workday/tree.mjs';
 import { DriverQueue, PENDING, SIDEBAR, every, runLoad, visit } from './workday/load.mjs';
-import { samplesCsv, series, slopePerMinute, slopeTable } from './workday/figures.mjs';
+import { TREE_HEADER, runClock as clock, samplesCsv, series, slopePerMinute, slopeTable, treeLine } from './workday/figures.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -47,7 +47,6 @@ const SAMPLE_MS = 30000;
 const GOAL_MB_PER_MINUTE = 0.5;
 
 const load = () => loadavg().map((v) => v.toFixed(1)).join(' ');
-const clock = (ms) => `${Math.floor(ms / 60000)}:${String(Math.floor((ms % 60000) / 1000)).padStart(2, '0')}`;
 /** What the badge shows for `count` pending events: nothing, the digits, or "99+". */
 const badgeText = (count) => (count === 0 ? null : count > 99 ? '99+' : String(count));
 
@@ -109,7 +108,7 @@ try {
   const dropAtMs = startMs + Math.max(0.5, WARMUP / 2) * 60000;
   const loadDone = runLoad({ app, service, queue, load: options.load, startMs, dropAtMs, signal: controller.signal, stats, log });
 
-  console.log('\n   time  program  layout (RSS)      host   fds thr  badge/service  elements on the page shown (MB: each page once)');
+  console.log(`\n${TREE_HEADER}  badge/service  elements on the page shown (MB: each page once)`);
   const sampling = new AbortController();
   await every({ startMs, periodMs: SAMPLE_MS }, sampling.signal, async (k) => {
     const atMs = Date.now() - startMs;
@@ -123,12 +122,8 @@ try {
     } catch (error) {
       log(`reading the pages failed: ${error.message}`);
     }
-    const layout = tree.processes.find((p) => p.label === 'web layout');
-    const host = tree.processes.find((p) => p.label === 'host');
-    const mb = (kb) => (kb === undefined ? '-' : (kb / 1024).toFixed(1));
-    console.log(`  ${clock(atMs).padStart(5)}  ${mb(tree.programKb).padStart(7)}  ${mb(layout?.kb).padStart(6)} (${mb(layout?.rssKb)})`
-      + `  ${mb(host?.kb).padStart(6)}  ${String(tree.hostFds).padStart(4)} ${String(tree.hostThreads).padStart(3)}`
-      + `  ${String(sample.badge ?? '(none)').padStart(5)}/${sample.servicePending ?? '-'}  ${sample.page?.elements ?? '-'} on ${sample.page?.path ?? '-'}`);
+    console.log(`${treeLine(atMs, tree)}  ${String(sample.badge ?? '(none)').padStart(5)}/${sample.servicePending ?? '-'}`
+      + `  ${sample.page?.elements ?? '-'} on ${sample.page?.path ?? '-'}`);
     if (k >= (MINUTES * 60000) / SAMPLE_MS) sampling.abort();
   });
   controller.abort();

@@ -5,9 +5,13 @@
 # (workday_memory.mjs says what is measured). Runs itself in a private network namespace
 # (loopback up, default route over it), where devservice answers on its fixed ports. Not part of
 # the test run; a memory figure, not a test.
-#   bench/workday_memory.sh [--visits-only | --pushes-only] [BUILD] [MINUTES] [WARMUP_MINUTES]
+#   bench/workday_memory.sh [--visits-only | --pushes-only | --bare] [BUILD] [MINUTES] [WARMUP_MINUTES]
 #       BUILD defaults to ./build, MINUTES to 30, WARMUP_MINUTES to 10. --visits-only: page visits
-#       and accepts only; --pushes-only: pushed room events and complaints only.
+#       and accepts only; --pushes-only: pushed room events and complaints only; --bare: the same
+#       visits to the bare page (bench/workday/bare, built here into BUILD with front/node_modules)
+#       in the bare program (BUILD/bench/workday/bare_window/kestrova_bare), without devservice,
+#       to tell the web view's own growth from the product's (workday_memory_bare.mjs). Runs beside
+#       a product run: its own display, namespace and driver port.
 # Needs: root (physical page numbers for the memory count, the namespace), Xvfb, openbox,
 # xcompmgr, WebKitWebDriver, iproute2, node, openssl.
 set -euo pipefail
@@ -17,19 +21,32 @@ LOAD=all
 case "${1:-}" in
   --visits-only) LOAD=visits; shift ;;
   --pushes-only) LOAD=pushes; shift ;;
+  --bare) LOAD=bare; shift ;;
   --*) echo "unknown option $1" >&2; exit 2 ;;
 esac
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 MINUTES="${2:-30}"
 WARMUP="${3:-10}"
 TWIN="$BUILD/host/kestrova-assistant-webdriver"
-[ -x "$TWIN" ] || { echo "missing $TWIN (./kestrova build, with -DKESTROVA_WEBDRIVER=ON)" >&2; exit 1; }
+BARE="$BUILD/bench/workday/bare_window/kestrova_bare"
+if [ "$LOAD" = bare ]; then
+  [ -x "$BARE" ] || { echo "missing $BARE (./kestrova build)" >&2; exit 1; }
+  [ -d "$ROOT/front/node_modules/vite" ] || { echo "missing front/node_modules (./kestrova build installs it)" >&2; exit 1; }
+else
+  [ -x "$TWIN" ] || { echo "missing $TWIN (./kestrova build, with -DKESTROVA_WEBDRIVER=ON)" >&2; exit 1; }
+fi
 [ "$(id -u)" -eq 0 ] || { echo "run as root: the memory count reads physical page numbers" >&2; exit 1; }
 source "$ROOT/bench/private_network.sh"
 run_in_private_network "$0" "${ARGS[@]}"
+export KESTROVA_E2E_ARTIFACTS="${KESTROVA_E2E_ARTIFACTS:-$(mktemp -d)}"
+if [ "$LOAD" = bare ]; then
+  PAGE="$BUILD/bench/workday/bare-page"
+  node "$ROOT/bench/workday/bare/build.mjs" "$PAGE"
+  echo "Logs and samples: $KESTROVA_E2E_ARTIFACTS"
+  exec node "$ROOT/bench/workday_memory_bare.mjs" --program "$BARE" --page "$PAGE" --minutes "$MINUTES" --warmup "$WARMUP"
+fi
 [ -f "$BUILD/devservice-ca/ca.pem" ] || bash "$ROOT/devservice/gen-certs.sh" "$BUILD/devservice-ca"
 export KESTROVA_HOST_BIN="$TWIN"
 export KESTROVA_DEVSERVICE_CERTS="$BUILD/devservice-ca"
-export KESTROVA_E2E_ARTIFACTS="${KESTROVA_E2E_ARTIFACTS:-$(mktemp -d)}"
 echo "Logs and samples: $KESTROVA_E2E_ARTIFACTS"
 exec node "$ROOT/bench/workday_memory.mjs" --minutes "$MINUTES" --warmup "$WARMUP" --load "$LOAD"

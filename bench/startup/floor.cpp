@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "webkit_fixture.h"
+
 namespace {
 
 constexpr char scheme[] = "floor";
@@ -65,17 +67,6 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   return TRUE;
 }
 
-void disable_hidden_page_timer_throttling(WebKitSettings* settings) {
-  WebKitFeatureList* features = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
-    if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0) {
-      webkit_settings_set_feature_enabled(settings, feature, FALSE);
-    }
-  }
-  webkit_feature_list_unref(features);
-}
-
 WebKitWebView* make_view(WebKitWebContext* context, const StartWindow& w) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   const std::string source = std::string("window.__FLOOR__ = { label: \"") + w.label + "\" };";
@@ -90,7 +81,7 @@ WebKitWebView* make_view(WebKitWebContext* context, const StartWindow& w) {
                                             manager, "is-controlled-by-automation", TRUE, nullptr));
   g_object_unref(manager);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
-  disable_hidden_page_timer_throttling(settings);
+  kestrova_bench::disable_hidden_page_timer_throttling(settings);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   if (w.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
@@ -134,30 +125,11 @@ void open_window(WebKitWebContext* context, const StartWindow& w) {
   if (w.shown) gtk_window_present(GTK_WINDOW(window));
 }
 
-WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer) { return first_view; }
-
-void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
-  WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, "floor");
-  webkit_application_info_set_version(info, 1, 0, 0);
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
-  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), nullptr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  const std::string data = std::string(g_get_user_data_dir()) + "/kestrova-floor";
-  const std::string cache = std::string(g_get_user_cache_dir()) + "/kestrova-floor";
-  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
-  g_object_unref(data_manager);
-  webkit_web_context_register_uri_scheme(context, scheme, serve, nullptr, nullptr);
-  webkit_web_context_set_automation_allowed(context, TRUE);
-  g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
+  WebKitWebContext* context = kestrova_bench::make_fixture_context("floor", scheme, serve, &first_view);
 
   for (const auto& w : start_windows) open_window(context, w);
   gtk_main();

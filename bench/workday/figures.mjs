@@ -1,5 +1,6 @@
 // The working-day benchmark's figures: each sample flattened into named figures, the samples as
-// CSV, and the table of how each figure moved after the warm-up (least-squares slope per minute).
+// CSV, the table of how each figure moved after the warm-up (least-squares slope per minute), and
+// the beginning of each sample's line in the running log.
 
 const MB = 1024;
 const PROCESS_ORDER = ['host', 'network', 'web login', 'web small', 'web layout'];
@@ -21,7 +22,8 @@ export function figuresOf(sample) {
   if (sample.page) {
     // Pages differ in size: each page's count is a figure of its own.
     figures.push({ name: `elements on ${sample.page.path}`, unit: '', value: sample.page.elements });
-    figures.push({ name: 'bridge round trip', unit: 'ms', value: sample.page.roundTripMs });
+    // The bare page has no bridge to time.
+    if (sample.page.roundTripMs !== undefined) figures.push({ name: 'bridge round trip', unit: 'ms', value: sample.page.roundTripMs });
   }
   return figures;
 }
@@ -87,4 +89,19 @@ export function slopeTable(samples, warmupMinutes, tailMinutes = 5) {
       signed(slopePerMinute(points), 2), signed(slopePerMinute(tail), 2)));
   }
   return lines;
+}
+
+/** `ms` into a run as m:ss. */
+export const runClock = (ms) => `${Math.floor(ms / 60000)}:${String(Math.floor((ms % 60000) / 1000)).padStart(2, '0')}`;
+
+/** What the running log's sample lines begin with (MB: each page of the tree once). */
+export const TREE_HEADER = '   time  program  layout (RSS)      host   fds thr';
+
+/** The beginning of a sample's line, `atMs` into the run: the program, the main window's web process (its RSS), the host, its descriptors and threads. */
+export function treeLine(atMs, tree) {
+  const layout = tree.processes.find((p) => p.label === 'web layout');
+  const host = tree.processes.find((p) => p.label === 'host');
+  const mb = (kb) => (kb === undefined ? '-' : (kb / MB).toFixed(1));
+  return `  ${runClock(atMs).padStart(5)}  ${mb(tree.programKb).padStart(7)}  ${mb(layout?.kb).padStart(6)} (${mb(layout?.rssKb)})`
+    + `  ${mb(host?.kb).padStart(6)}  ${String(tree.hostFds).padStart(4)} ${String(tree.hostThreads).padStart(3)}`;
 }

@@ -143,16 +143,43 @@ export async function acceptFirst(app) {
   }
 }
 
+/** A failure reporter: `failed(stream)(error)` counts it in `stats.failures` and logs the first five of each stream. */
+export function failureLog(stats, log) {
+  return (stream) => (error) => {
+    stats.failures[stream] = (stats.failures[stream] ?? 0) + 1;
+    if (stats.failures[stream] <= 5) log(`${stream} failed: ${error.message}`);
+  };
+}
+
+/**
+ * The page visits, from `startMs` until `signal` aborts: the sidebar's pages in turn, every page
+ * once every 30 s, with a few accepts on the pending page once a minute. Counted in `stats`
+ * (visits, accepts); a failed visit goes to `failed("visit")`. The bare page's benchmark runs the
+ * same visits against its own sidebar.
+ */
+export function visitPages({ app, queue, startMs, signal, stats, failed }) {
+  let lastAcceptMs = -Infinity;
+  return every({ startMs, periodMs: ROUND_MS / SIDEBAR.length, offsetMs: 500 }, signal, (k) => queue.run(async () => {
+    const page = SIDEBAR[k % SIDEBAR.length];
+    await visit(app, page);
+    stats.visits += 1;
+    // Accepting comes with the pending page's visit, once a minute (give or take a visit).
+    if (page !== PENDING || Date.now() - lastAcceptMs < ACCEPT_EVERY_MS - ROUND_MS / 2) return;
+    lastAcceptMs = Date.now();
+    for (let i = 0; i < ACCEPTS && !signal.aborted; i++) {
+      if ((await acceptFirst(app)) === null) break;
+      stats.accepts += 1;
+    }
+  }).catch(failed('visit')));
+}
+
 /**
  * The day's load, from `startMs` until `signal` aborts. `load` is "all", "visits" (visits and
  * accepts only) or "pushes" (pushes and complaints only); the channel drop comes at `dropAtMs`
  * either way. `stats` gathers what was done and what failed; `log(line)` reports failures.
  */
 export function runLoad({ app, service, queue, load, startMs, dropAtMs, signal, stats, log }) {
-  const failed = (stream) => (error) => {
-    stats.failures[stream] = (stats.failures[stream] ?? 0) + 1;
-    if (stats.failures[stream] <= 5) log(`${stream} failed: ${error.message}`);
-  };
+  const failed = failureLog(stats, log);
   const streams = [];
   if (load !== 'visits') {
     streams.push(every({ startMs, periodMs: PUSH_EVERY_MS }, signal, async (k) => {
@@ -166,21 +193,7 @@ export function runLoad({ app, service, queue, load, startMs, dropAtMs, signal, 
       service.admin('POST', 'push-complaint', { room_code: ROOMS[(k * 5) % ROOMS.length], complain_info: `第${k + 1}次投诉：空调太吵。` })
         .then(() => { stats.complaints += 1; }, failed('complaint'))));
   }
-  if (load !== 'pushes') {
-    let lastAcceptMs = -Infinity;
-    streams.push(every({ startMs, periodMs: ROUND_MS / SIDEBAR.length, offsetMs: 500 }, signal, (k) => queue.run(async () => {
-      const page = SIDEBAR[k % SIDEBAR.length];
-      await visit(app, page);
-      stats.visits += 1;
-      // Accepting comes with the pending page's visit, once a minute (give or take a visit).
-      if (page !== PENDING || Date.now() - lastAcceptMs < ACCEPT_EVERY_MS - ROUND_MS / 2) return;
-      lastAcceptMs = Date.now();
-      for (let i = 0; i < ACCEPTS && !signal.aborted; i++) {
-        if ((await acceptFirst(app)) === null) break;
-        stats.accepts += 1;
-      }
-    }).catch(failed('visit'))));
-  }
+  if (load !== 'pushes') streams.push(visitPages({ app, queue, startMs, signal, stats, failed }));
   streams.push((async () => {
     try {
       await sleep(Math.max(0, dropAtMs - Date.now()), undefined, { signal });
