@@ -5,13 +5,15 @@
 # (workday_memory.mjs says what is measured). Runs itself in a private network namespace
 # (loopback up, default route over it), where devservice answers on its fixed ports. Not part of
 # the test run; a memory figure, not a test.
-#   bench/workday_memory.sh [--visits-only | --pushes-only | --bare] [BUILD] [MINUTES] [WARMUP_MINUTES]
+#   bench/workday_memory.sh [--visits-only | --pushes-only | --bare | --bare-load] [BUILD] [MINUTES] [WARMUP_MINUTES]
 #       BUILD defaults to ./build, MINUTES to 30, WARMUP_MINUTES to 10. --visits-only: page visits
 #       and accepts only; --pushes-only: pushed room events and complaints only; --bare: the same
 #       visits to the bare page (bench/workday/bare, built here into BUILD with front/node_modules)
 #       in the bare program (BUILD/bench/workday/bare_window/kestrova_bare), without devservice,
 #       to tell the web view's own growth from the product's (workday_memory_bare.mjs). Runs beside
-#       a product run: its own display, namespace and driver port.
+#       a product run: its own display, namespace and driver port. --bare-load: --bare with the
+#       whole load's data at its rates (a room event every 2 s, a complaint with its recording
+#       every 20 s, put into the bare page's stores by timers in the page).
 # Needs: root (physical page numbers for the memory count, the namespace), Xvfb, openbox,
 # xcompmgr, WebKitWebDriver, iproute2, node, openssl.
 set -euo pipefail
@@ -21,7 +23,8 @@ LOAD=all
 case "${1:-}" in
   --visits-only) LOAD=visits; shift ;;
   --pushes-only) LOAD=pushes; shift ;;
-  --bare) LOAD=bare; shift ;;
+  --bare) LOAD=bare; BARE_LOAD=visits; shift ;;
+  --bare-load) LOAD=bare; BARE_LOAD=all; shift ;;
   --*) echo "unknown option $1" >&2; exit 2 ;;
 esac
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
@@ -43,7 +46,7 @@ if [ "$LOAD" = bare ]; then
   PAGE="$BUILD/bench/workday/bare-page"
   node "$ROOT/bench/workday/bare/build.mjs" "$PAGE"
   echo "Logs and samples: $KESTROVA_E2E_ARTIFACTS"
-  exec node "$ROOT/bench/workday_memory_bare.mjs" --program "$BARE" --page "$PAGE" --minutes "$MINUTES" --warmup "$WARMUP"
+  exec node "$ROOT/bench/workday_memory_bare.mjs" --program "$BARE" --page "$PAGE" --minutes "$MINUTES" --warmup "$WARMUP" --load "$BARE_LOAD"
 fi
 [ -f "$BUILD/devservice-ca/ca.pem" ] || bash "$ROOT/devservice/gen-certs.sh" "$BUILD/devservice-ca"
 export KESTROVA_HOST_BIN="$TWIN"

@@ -1,7 +1,9 @@
 // Builds the bare page (this folder) into OUT with the front end's own Vite, React plugin and UI
 // kits: every package is taken from front/node_modules, so the page runs the very versions the
-// product runs. The output is a build product, never committed.
+// product runs. Beside it, recording.wav: a complaint's recording as devservice makes them (a 1 s
+// tone, 8 kHz mono). The output is a build product, never committed.
 //   node bench/workday/bare/build.mjs OUT
+import { writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -13,6 +15,7 @@ if (!out) {
   process.exit(2);
 }
 
+const { wav_tone } = await import(pathToFileURL(join(HERE, '../../../devservice/src/media.mjs')).href);
 const load = (file) => import(pathToFileURL(join(FRONT_MODULES, file)).href);
 const { build } = await load('vite/dist/node/index.js');
 const { default: react } = await load('@vitejs/plugin-react/dist/index.js');
@@ -34,4 +37,5 @@ await build({
   },
   build: { outDir: out, emptyOutDir: true, chunkSizeWarningLimit: 4000 },
 });
+writeFileSync(join(out, 'recording.wav'), wav_tone({ frequency: 392, seconds: 1 }));
 console.log(`bare page built into ${out}`);

@@ -37,14 +37,17 @@ export function StatusCell({ color, text }) {
   return <div className="status_cell"><IconRadio size="large" style={{ color }} />{text}</div>;
 }
 
-/** The table box of a list page: a page of `fields` rows in the kit's table, the pager, `children` (the dialogs). */
-export function PagedTable({ columns, fields, header, scroll, children }) {
+/**
+ * The table box of a list page: a page of `fields` rows in the kit's table (or the rows of
+ * `dataSource`, a store's), the pager, `children` (the dialogs).
+ */
+export function PagedTable({ columns, fields, dataSource, header, scroll, children }) {
   const [pager, setPager] = useState({ page: 1, pageSize: 10 });
   return (
     <div style={{ background: '#fff', padding: 10, marginTop: 20 }}>
       <div style={{ height: 'calc(100vh - 355px)', overflowX: 'hidden', overflowY: 'auto' }}>
         {header}
-        <Table columns={columns} dataSource={rows(pager.page, pager.pageSize, fields)} rowKey="id" pagination={false}
+        <Table columns={columns} dataSource={dataSource ?? rows(pager.page, pager.pageSize, fields)} rowKey="id" pagination={false}
           sticky={{ top: 0 }} scroll={scroll} />
       </div>
       <div style={{ display: 'flex', justifyContent: 'flex-end', alignItems: 'center', margin: '10px 30px 0 0' }}>

@@ -4,6 +4,7 @@
 import { StrictMode, Suspense, lazy } from 'react';
 import ReactDOM from 'react-dom';
 import { RouterProvider, createBrowserRouter } from 'react-router-dom';
+import './day.js';
 
 const Layout = lazy(() => import('./Layout.jsx'));
 const PAGES = {

@@ -1,29 +1,16 @@
 // Pending room events: cards in tabs by type (each tab with its dot and its own dialog), a room
 // search, the pager, and accepting ("受理", then "确认受理") that takes the card away. The events
-// are a MobX observable, filled afresh on each opening as the product loads its list; an accepted
-// event is gone for good, as at the service, so accepting stops once the nine are handled, as
-// with the product's demo hotel under page visits alone.
+// are a MobX observable (day.js), filled afresh on each opening as the product loads its list; an
+// accepted event is gone for good, as at the service, so without the day's load accepting stops
+// once the nine are handled, as with the product's demo hotel under page visits alone.
 import { useEffect, useState } from 'react';
-import { makeAutoObservable } from 'mobx';
 import { observer } from 'mobx-react-lite';
 import { Badge, Button, Empty, Input, Modal, Pagination, TabPane, Tabs, TextArea, Toast } from '@douyinfe/semi-ui';
 import { IconSearch } from '@douyinfe/semi-icons';
+import { pendingStore as store } from '../day.js';
 
 const TABS = [[-1, '全部待处理'], [3, '客需服务'], [2, '延时退房'], [1, '客房续住'], [4, '叫醒超时'], [5, '呼叫打扫'], [0, '退房']];
 const CARDS_PER_PAGE = 18;
-// What the service holds: the pending events not yet handled.
-let pending = Array.from({ length: 9 }, (_, i) => ({ id: i + 1, event_type: i % 6, room_code: `080${1 + (i % 8)}` }));
-
-const store = makeAutoObservable({
-  events: [],
-  load() {
-    this.events = pending.map((event) => ({ ...event }));
-  },
-  remove(id) {
-    pending = pending.filter((event) => event.id !== id);
-    this.load();
-  },
-});
 
 function EventCardList({ events }) {
   const [page, setPage] = useState(1);
