@@ -6,7 +6,8 @@
 # compiled code grows while it optimises). With SNAPSHOTS=DIR it also writes a heap snapshot after
 # every block and reads the last three of each page with bench/page_heap/retained.mjs: what the
 # visits of one block left alive, script objects apart from compiled code. Not part of the test run.
-#   bench/page_heap.sh [VISITS] [BLOCK]   (defaults 270 and 90, so that a block visits every page in turn alike; HEAP_PAGES=CheckIn,Layout,... picks pages)
+#   bench/page_heap.sh [VISITS] [BLOCK]   (defaults 270 and 90, so that a block visits every page in turn alike; HEAP_PAGES=CheckIn,Layout,... picks pages;
+#   HEAP_PUSHES=N also visits the Layout with N room events pushed a visit)
 # Needs: node and front/node_modules (npm ci in front/).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -10,10 +10,13 @@
 // of visits itself.
 //
 // usage: node bench/page_visits.mjs [--pages a,b] [--visits 300] [--block 50] [--settle 400]
-//          [--complaints N] [--collect]
+//          [--complaints N] [--events N] [--push-every MS] [--collect]
 //   --pages       the route paths to visit in turn (default: all nine pages of the main window)
 //   --complaints  pushes N more complaints, each with its recording, through devservice first,
 //                 so that the complaints page shows a full page of rows
+//   --events      pushes N room events (the six types in turn) through devservice first, so that
+//                 the pending list and the records are as long as late in a busy day
+//   --push-every  pushes a room event every MS ms while the visits run, as the rooms do
 //   --collect     before each count, makes the web view collect its garbage (by making some), so
 //                 that what is still counted is held by something. The resident figure is read
 //                 before that, but later blocks carry the garbage's churn: leave it out when the
@@ -38,6 +41,8 @@ const { values: options } = parseArgs({
     block: { type: 'string', default: '50' },
     settle: { type: 'string', default: '400' },
     complaints: { type: 'string', default: '0' },
+    events: { type: 'string', default: '0' },
+    'push-every': { type: 'string', default: '0' },
     collect: { type: 'boolean', default: false },
   },
 });
@@ -46,6 +51,9 @@ const VISITS = Math.max(1, Number(options.visits) || 300);
 const BLOCK = Math.max(1, Number(options.block) || 50);
 const SETTLE_MS = Math.max(0, Number(options.settle) || 0);
 const COMPLAINTS = Math.max(0, Number(options.complaints) || 0);
+const EVENTS = Math.max(0, Number(options.events) || 0);
+const PUSH_EVERY_MS = Math.max(0, Number(options['push-every']) || 0);
+const ROOMS = [3, 5, 6, 8].flatMap((floor) => Array.from({ length: 8 }, (_, i) => `0${floor}0${i + 1}`));
 
 const PROBE = `${readFileSync(new URL('./page_visits_probe.js', import.meta.url), 'utf8')}
 return installVisitProbe();`;
@@ -109,6 +117,7 @@ try {
   for (let i = 0; i < COMPLAINTS; i++) {
     await service.admin('POST', 'push-complaint', { room_code: `08${String(i % 100).padStart(2, '0')}`, complain_info: '走廊噪音' });
   }
+  for (let k = 0; k < EVENTS; k++) await service.pushEvent({ event_type: k % 6, room_code: ROOMS[k % ROOMS.length] });
   // The main window's web process is the one that the login starts.
   const before = new Set(webProcesses(app.hostPid));
   await logIn(app, display, service);
@@ -131,11 +140,21 @@ try {
   };
   await read(0);
   let late = 0;
-  for (let visit = 0; visit < VISITS; visit += BLOCK) {
-    const paths = Array.from({ length: Math.min(BLOCK, VISITS - visit) }, (_, i) => PAGES[(visit + i) % PAGES.length]);
-    late += await app.session.executeAsync(VISITS_IN_PAGE, [paths, SETTLE_MS], paths.length * (SETTLE_MS + 11000));
-    await read(visit + paths.length);
+  let pushes = 0;
+  const pushing = PUSH_EVERY_MS > 0 && setInterval(() => {
+    const k = EVENTS + pushes++;
+    service.pushEvent({ event_type: k % 6, room_code: ROOMS[k % ROOMS.length] }).catch(() => undefined);
+  }, PUSH_EVERY_MS);
+  try {
+    for (let visit = 0; visit < VISITS; visit += BLOCK) {
+      const paths = Array.from({ length: Math.min(BLOCK, VISITS - visit) }, (_, i) => PAGES[(visit + i) % PAGES.length]);
+      late += await app.session.executeAsync(VISITS_IN_PAGE, [paths, SETTLE_MS], paths.length * (SETTLE_MS + 11000));
+      await read(visit + paths.length);
+    }
+  } finally {
+    clearInterval(pushing);
   }
+  if (pushing) console.log(`${pushes} room events pushed during the visits`);
   if (late > 0) console.log(`${late} visits did not show their page within 10 s`);
   if (readings.length >= 3) {
     const [, first] = readings;

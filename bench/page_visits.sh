@@ -5,7 +5,8 @@
 # itself in a private network namespace (loopback up, default route over it), where devservice
 # answers on its fixed ports. Not part of the test run; a memory figure, not a test.
 #   bench/page_visits.sh [BUILD] [OPTIONS]   (BUILD defaults to ./build; OPTIONS go to
-#   page_visits.mjs: --pages a,b --visits N --block N --settle MS --complaints N --collect)
+#   page_visits.mjs: --pages a,b --visits N --block N --settle MS --complaints N --events N
+#   --push-every MS --collect)
 # Needs: root (the namespace), Xvfb, openbox, xcompmgr, WebKitWebDriver, iproute2, node, openssl.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -16,7 +16,9 @@
 // devservice runs here on its fixed ports: run this in a private network namespace
 // (workday_memory.sh makes one). Reading physical page numbers needs root.
 //
-// usage: node bench/workday_memory.mjs [--minutes 30] [--warmup 10] [--load all|visits|pushes]
+// usage: node bench/workday_memory.mjs [--minutes 30] [--warmup 10]
+//          [--load all|visits|pushes|no-complaints|no-events] [--quiet]
+//   --quiet  switches the alert sounds off on the settings page before the load starts
 import { parseArgs } from 'node:util';
 import { availableParallelism, loadavg } from 'node:os';
 import { writeFileSync } from 'node:fs';
@@ -24,10 +26,10 @@ import { join } from 'node:path';
 import { ARTIFACTS } from '../e2e/lib/app.mjs';
 import { Stage } from '../e2e/lib/stage.mjs';
 import { waitFor } from '../e2e/lib/processes.mjs';
-import { DEMO, TITLES, waitForViewable } from '../e2e/lib/pages.mjs';
+import { DEMO, TITLES, click, waitForViewable } from '../e2e/lib/pages.mjs';
 import { logIn, pathOf } from '../e2e/lib/layout.mjs';
 import { sampleTree, treeLabels, webProcessOf } from './workday/tree.mjs';
-import { DriverQueue, PENDING, SIDEBAR, every, runLoad, visit } from './workday/load.mjs';
+import { DriverQueue, LOADS, PENDING, SIDEBAR, every, runLoad, visit } from './workday/load.mjs';
 import { TREE_HEADER, runClock as clock, samplesCsv, series, slopePerMinute, slopeTable, treeLine } from './workday/figures.mjs';
 
 const { values: options } = parseArgs({
@@ -35,12 +37,13 @@ const { values: options } = parseArgs({
     minutes: { type: 'string', default: '30' },
     warmup: { type: 'string', default: '10' },
     load: { type: 'string', default: 'all' },
+    quiet: { type: 'boolean', default: false },
   },
 });
 const MINUTES = Number(options.minutes);
 const WARMUP = Number(options.warmup);
-if (!(MINUTES >= 1) || !(WARMUP >= 0 && WARMUP < MINUTES) || !['all', 'visits', 'pushes'].includes(options.load)) {
-  console.error('usage: workday_memory.mjs [--minutes N >= 1] [--warmup M < N] [--load all|visits|pushes]');
+if (!(MINUTES >= 1) || !(WARMUP >= 0 && WARMUP < MINUTES) || !Object.hasOwn(LOADS, options.load)) {
+  console.error(`usage: workday_memory.mjs [--minutes N >= 1] [--warmup M < N] [--load ${Object.keys(LOADS).join('|')}] [--quiet]`);
   process.exit(2);
 }
 const SAMPLE_MS = 30000;
@@ -80,6 +83,18 @@ async function badgeAfterReload(app, expected) {
   return seen;
 }
 
+const VOICE_BOX = '//*[contains(concat(" ", @class, " "), " semi-checkbox ")][normalize-space(.)="开启声音提示"]';
+const VOICE_ON = `return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null)
+  .singleNodeValue.classList.contains('semi-checkbox-checked');`;
+
+/** Unticks "开启声音提示" on the settings page, then goes back to the pending page. */
+async function switchSoundOff(app) {
+  await visit(app, SIDEBAR.at(-1));
+  if (await app.execute('layout', VOICE_ON, [VOICE_BOX])) await click(app, 'layout', VOICE_BOX);
+  await waitFor('the alert sounds off', async () => !(await app.execute('layout', VOICE_ON, [VOICE_BOX])), { timeoutMs: 5000 });
+  await visit(app, PENDING);
+}
+
 const stage = new Stage('workday');
 const samples = [];
 const stats = { pushes: 0, delivered: {}, complaints: 0, visits: 0, accepts: 0, dropped: null, failures: {} };
@@ -87,7 +102,7 @@ const checks = {};
 let startMs;
 try {
   console.log(`Machine: ${availableParallelism()} cores, load average ${load()} (1, 5, 15 min) at the start`);
-  console.log(`Load: ${options.load}; ${MINUTES} minutes, the first ${WARMUP} a warm-up; a sample every ${SAMPLE_MS / 1000} s`);
+  console.log(`Load: ${options.load}${options.quiet ? ', alert sounds off' : ''}; ${MINUTES} minutes, the first ${WARMUP} a warm-up; a sample every ${SAMPLE_MS / 1000} s`);
   const { service, display, app } = await stage.start();
   const hostPid = app.hostPid;
   const windows = new Map();
@@ -100,6 +115,7 @@ try {
   windows.set(await webProcessOf(app, hostPid, 'layout'), 'layout');
   console.log(`Processes: host ${hostPid}, ${[...windows].map(([pid, label]) => `web ${label} ${pid}`).join(', ')}`);
   const own = await service.ownLogin(DEMO.account);
+  if (options.quiet) await switchSoundOff(app);
 
   const queue = new DriverQueue();
   const controller = new AbortController();

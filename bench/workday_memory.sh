@@ -5,9 +5,12 @@
 # (workday_memory.mjs says what is measured). Runs itself in a private network namespace
 # (loopback up, default route over it), where devservice answers on its fixed ports. Not part of
 # the test run; a memory figure, not a test.
-#   bench/workday_memory.sh [--visits-only | --pushes-only | --bare | --bare-load] [BUILD] [MINUTES] [WARMUP_MINUTES]
+#   bench/workday_memory.sh [--visits-only | --pushes-only | --no-complaints | --no-events | --quiet
+#                            | --bare | --bare-load] [BUILD] [MINUTES] [WARMUP_MINUTES]
 #       BUILD defaults to ./build, MINUTES to 30, WARMUP_MINUTES to 10. --visits-only: page visits
-#       and accepts only; --pushes-only: pushed room events and complaints only; --bare: the same
+#       and accepts only; --pushes-only: pushed room events and complaints only; --no-complaints,
+#       --no-events: the whole load less the complaints or less the room events; --quiet: the
+#       whole load with the alert sounds switched off in the settings; --bare: the same
 #       visits to the bare page (bench/workday/bare, built here into BUILD with front/node_modules)
 #       in the bare program (BUILD/bench/workday/bare_window/kestrova_bare), without devservice,
 #       to tell the web view's own growth from the product's (workday_memory_bare.mjs). Runs beside
@@ -23,6 +26,9 @@ LOAD=all
 case "${1:-}" in
   --visits-only) LOAD=visits; shift ;;
   --pushes-only) LOAD=pushes; shift ;;
+  --no-complaints) LOAD=no-complaints; shift ;;
+  --no-events) LOAD=no-events; shift ;;
+  --quiet) LOAD=quiet; shift ;;
   --bare) LOAD=bare; BARE_LOAD=visits; shift ;;
   --bare-load) LOAD=bare; BARE_LOAD=all; shift ;;
   --*) echo "unknown option $1" >&2; exit 2 ;;
@@ -52,4 +58,5 @@ fi
 export KESTROVA_HOST_BIN="$TWIN"
 export KESTROVA_DEVSERVICE_CERTS="$BUILD/devservice-ca"
 echo "Logs and samples: $KESTROVA_E2E_ARTIFACTS"
-exec node "$ROOT/bench/workday_memory.mjs" --minutes "$MINUTES" --warmup "$WARMUP" --load "$LOAD"
+if [ "$LOAD" = quiet ]; then set -- --load all --quiet; else set -- --load "$LOAD"; fi
+exec node "$ROOT/bench/workday_memory.mjs" --minutes "$MINUTES" --warmup "$WARMUP" "$@"

@@ -6,6 +6,9 @@
 // after HEAP_WARMUP visits; then the pages in turn inside the real Layout, reached as staff reach
 // them (the sidebar, "设置", a link for the reminder's sub-pages). After every HEAP_BLOCK visits:
 // everything the visits started has run out, the collector has run, heapUsed is read.
+// With HEAP_PUSHES=N the Layout is visited once more while N room events a visit are pushed: each
+// reaches the room-event store as a push and stays pending at the service, so the pending list
+// grows through the run as on a busy day; what that list itself holds is part of the figure.
 import { writeHeapSnapshot } from "node:v8";
 import { act, cleanup, fireEvent, render, waitFor } from "@testing-library/react";
 import { createMemoryRouter, MemoryRouter, Route, RouterProvider, Routes } from "react-router-dom";
@@ -13,12 +16,14 @@ import { describe, expect, it } from "vitest";
 import { installFakeService } from "@test-support/fakeService";
 import { MAIN_WINDOW_PAGES, PAGE_SERVICE, type MainWindowPage } from "@test-support/mainWindowPages";
 import Layout from "@/pages/Layout";
+import { roomEventStore } from "@/store/room";
 
 const VISITS = Number(process.env.HEAP_VISITS ?? 270);
 const BLOCK = Number(process.env.HEAP_BLOCK ?? 90);
 const WARMUP = Number(process.env.HEAP_WARMUP ?? 40);
 const ONLY = process.env.HEAP_PAGES?.split(",");
 const SNAPSHOTS = process.env.HEAP_SNAPSHOTS;
+const PUSHES = Number(process.env.HEAP_PUSHES ?? 0);
 
 const gc = (globalThis as unknown as { gc: () => void }).gc;
 const pause = (ms: number) => act(() => new Promise<void>((resolve) => setTimeout(resolve, ms)));
@@ -50,10 +55,10 @@ function login() {
 }
 
 /** Heap in use once everything the visits started has run out and the collector has run. */
-async function settledHeap(): Promise<number> {
+async function settledHeap(service: typeof PAGE_SERVICE = PAGE_SERVICE): Promise<number> {
   await pause(600);
   // A fresh service each block: the fake records every request.
-  installFakeService(PAGE_SERVICE);
+  installFakeService(service);
   for (let i = 0; i < 4; i++) {
     gc();
     await new Promise((resolve) => setTimeout(resolve, 20));
@@ -117,13 +122,13 @@ async function visitInLayout(router: ReturnType<typeof openLayout>, { name, path
   await pause(0);
 }
 
-async function measure(label: string, visit: () => Promise<void>) {
+async function measure(label: string, visit: () => Promise<void>, service = PAGE_SERVICE) {
   for (let i = 0; i < WARMUP; i++) await visit();
-  const heaps = [await settledHeap()];
+  const heaps = [await settledHeap(service)];
   const listening = mediaListeners.size;
   for (let done = 0; done < VISITS; done += BLOCK) {
     for (let i = 0; i < BLOCK; i++) await visit();
-    heaps.push(await settledHeap());
+    heaps.push(await settledHeap(service));
     snapshot(label);
   }
   const steps = heaps.slice(1).map((h, i) => Math.round((h - heaps[i]) / BLOCK));
@@ -152,5 +157,29 @@ describe("script heap retained per visit", () => {
     const router = openLayout();
     let next = 0;
     await measure("Layout, every page in turn", () => visitInLayout(router, MAIN_WINDOW_PAGES[next++ % MAIN_WINDOW_PAGES.length]));
+  });
+
+  it.skipIf(!chosen("Layout") || PUSHES === 0)(`Layout, every page in turn, ${PUSHES} room events pushed a visit`, async () => {
+    // The events stay pending: the service lists them all, newest first, as the store holds them.
+    const pending: Record<string, unknown>[] = [];
+    const service = {
+      ...PAGE_SERVICE,
+      "GET /reception/eventList": (call: Parameters<(typeof PAGE_SERVICE)["GET /reception/eventList"]>[0]) =>
+        call.query.includes("page=") ? PAGE_SERVICE["GET /reception/eventList"](call) : [...pending],
+    };
+    login();
+    installFakeService(service);
+    const router = openLayout();
+    let next = 0;
+    await measure(`Layout, ${PUSHES} pushes a visit`, async () => {
+      for (let i = 0; i < PUSHES; i++) {
+        const id = 1000 + pending.length;
+        const record = { id, room_code: `0${300 + (id % 8) + 1}`, event_type: id % 6, created_at: 1_709_773_260 + id, connect_id: id,
+          connect_data: id % 6 === 3 ? '{"goods_name":"毛巾","goods_num":1}' : "" };
+        pending.unshift(record);
+        act(() => roomEventStore.onNewMessage({ data: { ...record } }));
+      }
+      await visitInLayout(router, MAIN_WINDOW_PAGES[next++ % MAIN_WINDOW_PAGES.length]);
+    }, service);
   });
 });

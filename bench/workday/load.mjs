@@ -173,15 +173,25 @@ export function visitPages({ app, queue, startMs, signal, stats, failed }) {
   }).catch(failed('visit')));
 }
 
+/** The parts of the day each load runs: room events, complaints, visits (with their accepts). */
+export const LOADS = {
+  all: { events: true, complaints: true, visits: true },
+  visits: { events: false, complaints: false, visits: true },
+  pushes: { events: true, complaints: true, visits: false },
+  'no-complaints': { events: true, complaints: false, visits: true },
+  'no-events': { events: false, complaints: true, visits: true },
+};
+
 /**
- * The day's load, from `startMs` until `signal` aborts. `load` is "all", "visits" (visits and
- * accepts only) or "pushes" (pushes and complaints only); the channel drop comes at `dropAtMs`
- * either way. `stats` gathers what was done and what failed; `log(line)` reports failures.
+ * The day's load, from `startMs` until `signal` aborts: the parts that LOADS[load] names; the
+ * channel drop comes at `dropAtMs` either way. `stats` gathers what was done and what failed;
+ * `log(line)` reports failures.
  */
 export function runLoad({ app, service, queue, load, startMs, dropAtMs, signal, stats, log }) {
   const failed = failureLog(stats, log);
+  const parts = LOADS[load];
   const streams = [];
-  if (load !== 'visits') {
+  if (parts.events) {
     streams.push(every({ startMs, periodMs: PUSH_EVERY_MS }, signal, async (k) => {
       const { delivered } = await service.pushEvent({ event_type: k % 6, room_code: ROOMS[k % ROOMS.length] })
         .catch((error) => { failed('push')(error); return {}; });
@@ -189,11 +199,13 @@ export function runLoad({ app, service, queue, load, startMs, dropAtMs, signal, 
       stats.pushes += 1;
       stats.delivered[delivered] = (stats.delivered[delivered] ?? 0) + 1;
     }));
+  }
+  if (parts.complaints) {
     streams.push(every({ startMs, periodMs: COMPLAINT_EVERY_MS, offsetMs: 1000 }, signal, (k) =>
       service.admin('POST', 'push-complaint', { room_code: ROOMS[(k * 5) % ROOMS.length], complain_info: `第${k + 1}次投诉：空调太吵。` })
         .then(() => { stats.complaints += 1; }, failed('complaint'))));
   }
-  if (load !== 'pushes') streams.push(visitPages({ app, queue, startMs, signal, stats, failed }));
+  if (parts.visits) streams.push(visitPages({ app, queue, startMs, signal, stats, failed }));
   streams.push((async () => {
     try {
       await sleep(Math.max(0, dropAtMs - Date.now()), undefined, { signal });
