@@ -1,5 +1,6 @@
 #include "shell/gtk/gtk_windows.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "shell/gtk/page_origin.h"
@@ -23,6 +24,10 @@ WindowEntry& entry_of(gpointer data) { return *static_cast<WindowEntry*>(data); 
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED) entry_of(data).owner->page_committed(entry_of(data));
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  entry_of(data).owner->page_process_ended(entry_of(data), reason);
 }
 
 gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -67,6 +72,7 @@ void connect_entry(WindowEntry& entry, WebKitUserContentManager* manager) {
   const std::string message_signal = "script-message-with-reply-received::" + entry.bridge_handler;
   c.push_back(connect_signal(manager, message_signal.c_str(), on_bridge_message, data));
   c.push_back(connect_signal(entry.view, "load-changed", on_load_changed, data));
+  c.push_back(connect_signal(entry.view, "web-process-terminated", on_web_process_terminated, data));
   c.push_back(connect_signal(entry.view, "button-press-event", on_button_press, data));
   c.push_back(connect_signal(entry.view, "close", on_view_close, data));
   c.push_back(connect_signal(entry.view, "create", open_popup_view, nullptr));
@@ -314,6 +320,24 @@ void GtkWindows::page_committed(WindowEntry& entry) {
   entry.page = next_page_++;
   entry.last_press.reset();
   report_page_gone(old);
+}
+
+void GtkWindows::page_process_ended(WindowEntry& entry, WebKitWebProcessTerminationReason reason) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // ended on purpose
+  const char* why =
+      reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "went over the memory limit" : "crashed";
+  // Whatever the page had asked for is no longer awaited.
+  report_page_gone(std::exchange(entry.page, 0));
+  if (!entry.restarts.ended(PageRestarts::Clock::now())) {
+    std::fprintf(
+        stderr,
+        "kestrova-assistant: the page of window \"%s\" %s again; it ends too often to be loaded again\n",
+        entry.label.c_str(), why);
+    return;
+  }
+  std::fprintf(stderr, "kestrova-assistant: the page of window \"%s\" %s; loading it again\n",
+               entry.label.c_str(), why);
+  webkit_web_view_reload(entry.view);
 }
 
 void GtkWindows::bridge_message(WindowEntry& entry, JSCValue* value, WebKitScriptMessageReply* reply) {

@@ -76,6 +76,7 @@ class GtkWindows final : public Windows {
 
   // Signal entry points (called from the entries' GTK callbacks).
   void page_committed(WindowEntry& entry);
+  void page_process_ended(WindowEntry& entry, WebKitWebProcessTerminationReason reason);
   void bridge_message(WindowEntry& entry, JSCValue* value, WebKitScriptMessageReply* reply);
   void position_changed(WindowEntry& entry);
   bool close_requested(WindowEntry& entry);  // true: keep the window

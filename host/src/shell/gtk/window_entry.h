@@ -9,6 +9,7 @@
 
 #include "shell/bridge/page.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/window/page_restarts.h"
 #include "shell/window/windows.h"
 
 namespace kestrova::gtk {
@@ -18,15 +19,16 @@ class GtkWindows;
 struct WindowEntry {
   GtkWindows* owner = nullptr;
   std::string label;
-  std::string bridge_handler;     // the message-handler name only this window's bridge script knows
-  GtkWidget* window = nullptr;    // the toplevel; GTK owns it until it is destroyed
-  WebKitWebView* view = nullptr;  // child of `window`
-  PageId page = 0;                // the page the view runs now; 0 before the first commit
+  std::string bridge_handler;           // the message-handler name only this window's bridge script knows
+  GtkWidget* window = nullptr;          // the toplevel; GTK owns it until it is destroyed
+  WebKitWebView* view = nullptr;        // child of `window`
+  PageId page = 0;                      // the page the view runs now; 0 before the first commit
   std::optional<std::string> held_url;  // the page it waits to load (GtkWindows::load_page)
   bool minimized = false;
   std::optional<PhysicalPosition> last_position;  // last reported by the move event
   Owned<GdkEvent, gdk_event_free> last_press;     // the last primary-button press on the view
   std::vector<CloseRequestedListener> close_listeners;
+  PageRestarts restarts;                      // whether a page whose process ended is loaded again
   std::vector<SignalConnection> connections;  // cut before the entry goes
 };
 
