@@ -57,6 +57,7 @@ struct RunningShell {
 }  // namespace
 
 std::expected<void, std::string> HostBuilder::run(HostConfig config) {
+  gtk::choose_painting();
   if (auto display = gtk::open_display(); !display) return std::unexpected(display.error());
   gtk::install_main_thread_poster();
   g_set_application_name(config.package.product_name.c_str());

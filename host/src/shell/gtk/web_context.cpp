@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gpu.h"
 #include "shell/assets/asset_protocol.h"
 #include "shell/gtk/page_origin.h"
 
@@ -39,6 +40,10 @@ void serve_page_request(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 }  // namespace
+
+void choose_painting() {
+  if (!platform::has_gpu()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+}
 
 std::expected<GObjectPtr<WebKitWebContext>, std::string> make_web_context(
     const WebStorageFolders& folders, const AssetLookup& assets, const AcceptedCertificate& accepted) {

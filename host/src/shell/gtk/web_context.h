@@ -23,6 +23,14 @@ struct AcceptedCertificate {
   std::string host;
 };
 
+// How the web processes paint. Without a graphics processor the web view's GPU painting runs on
+// GL drawn in software: slower than painting on the processor, and its textures and caches sit in
+// the web process's own memory (the main window's process held some 145 MB more over a working
+// day). There the pages are painted on the processor, still composited. Reads the environment the
+// web processes inherit, so it runs before anything else starts a thread; a value the user set
+// stays.
+void choose_painting();
+
 // `assets` must outlive the context (the scheme handler reads it on every request). Fails when
 // the accepted certificate is not a certificate.
 [[nodiscard]] std::expected<GObjectPtr<WebKitWebContext>, std::string> make_web_context(
