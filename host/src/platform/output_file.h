@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "platform/owned_descriptor.h"
 #include "platform/saved_file.h"
 
 namespace kestrova::platform {
@@ -20,9 +21,9 @@ class OutputFile {
 
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  OutputFile(OutputFile&& other) noexcept;
-  OutputFile& operator=(OutputFile&& other) noexcept;
-  ~OutputFile();
+  OutputFile(OutputFile&& other) noexcept = default;
+  OutputFile& operator=(OutputFile&& other) noexcept = default;
+  ~OutputFile() = default;
 
   // Writes as much of `bytes` as the system takes in one call; 0 means nothing was taken.
   [[nodiscard]] std::expected<std::size_t, std::string> write_some(std::span<const char> bytes);
@@ -37,7 +38,7 @@ class OutputFile {
  private:
   OutputFile(int fd, FileIdentity identity, std::filesystem::path path)
       : fd_(fd), identity_(identity), path_(std::move(path)) {}
-  int fd_ = -1;
+  OwnedDescriptor fd_;
   FileIdentity identity_;
   std::filesystem::path path_;
 };

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/owned_descriptor.h"
+
 namespace kestrova::platform {
 
 // Which file a name stood for: equal identities are the same file.
@@ -23,9 +25,9 @@ class SavedFile {
   SavedFile(int fd, FileIdentity identity, std::filesystem::path path);
   SavedFile(const SavedFile&) = delete;
   SavedFile& operator=(const SavedFile&) = delete;
-  SavedFile(SavedFile&& other) noexcept;
-  SavedFile& operator=(SavedFile&& other) noexcept;
-  ~SavedFile();
+  SavedFile(SavedFile&& other) noexcept = default;
+  SavedFile& operator=(SavedFile&& other) noexcept = default;
+  ~SavedFile() = default;
 
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   [[nodiscard]] FileIdentity identity() const { return identity_; }
@@ -40,7 +42,7 @@ class SavedFile {
   void remove_if_unchanged() const;
 
  private:
-  int fd_ = -1;
+  OwnedDescriptor fd_;
   FileIdentity identity_;
   std::filesystem::path path_;
 };

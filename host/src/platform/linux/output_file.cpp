@@ -31,49 +31,32 @@ std::expected<OutputFile, std::string> OutputFile::create_replacing(const std::f
       path);
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_), path_(std::move(other.path_)) {}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    identity_ = other.identity_;
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::expected<std::size_t, std::string> OutputFile::write_some(std::span<const char> bytes) {
-  if (fd_ < 0) return std::unexpected("the file is closed");
+  if (!fd_.is_open()) return std::unexpected("the file is closed");
   for (;;) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return std::unexpected(std::string("write failed: ") + std::strerror(errno));
   }
 }
 
 std::expected<SavedFile, std::string> OutputFile::keep_open() const {
-  if (fd_ < 0) return std::unexpected("the file is closed");
-  const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (!fd_.is_open()) return std::unexpected("the file is closed");
+  const int copy = ::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return std::unexpected("cannot keep " + path_.string() + " open: " + std::strerror(errno));
   return SavedFile(copy, identity_, path_);
 }
 
 std::expected<void, std::string> OutputFile::make_executable() {
-  if (fd_ < 0) return std::unexpected("the file is closed");
-  if (::fchmod(fd_, 0700) != 0) {
+  if (!fd_.is_open()) return std::unexpected("the file is closed");
+  if (::fchmod(fd_.get(), 0700) != 0) {
     return std::unexpected("cannot make " + path_.string() + " executable: " + std::strerror(errno));
   }
   return {};
 }
 
 std::expected<void, std::string> OutputFile::close() {
-  const int fd = std::exchange(fd_, -1);
+  const int fd = fd_.release();
   if (fd < 0) return {};
   if (::close(fd) != 0 && errno != EINTR)
     return std::unexpected(std::string("close failed: ") + std::strerror(errno));

@@ -16,32 +16,15 @@ namespace kestrova::platform {
 SavedFile::SavedFile(int fd, FileIdentity identity, std::filesystem::path path)
     : fd_(fd), identity_(identity), path_(std::move(path)) {}
 
-SavedFile::SavedFile(SavedFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_), path_(std::move(other.path_)) {}
-
-SavedFile& SavedFile::operator=(SavedFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    identity_ = other.identity_;
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-SavedFile::~SavedFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::expected<void, std::string> SavedFile::copy_to(const std::filesystem::path& target) const {
-  if (fd_ < 0) return std::unexpected("the saved file is closed");
+  if (!fd_.is_open()) return std::unexpected("the saved file is closed");
   auto out = OutputFile::create_replacing(target);
   if (!out) return std::unexpected(out.error());
   std::array<char, 64 * 1024> block{};
   // pread: the handle's own offset is left alone, and reads start at the first byte whatever
   // was done with the descriptor before.
   for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd_, block.data(), block.size(), at);
+    const ssize_t got = ::pread(fd_.get(), block.data(), block.size(), at);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::unexpected("reading " + path_.string() + " failed: " + std::strerror(errno));
     if (got == 0) break;
