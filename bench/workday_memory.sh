@@ -49,6 +49,8 @@ source "$ROOT/bench/private_network.sh"
 run_in_private_network "$0" "${ARGS[@]}"
 export KESTROVA_E2E_ARTIFACTS="${KESTROVA_E2E_ARTIFACTS:-$(mktemp -d)}"
 if [ "$LOAD" = bare ]; then
+  # Painted as the product paints its pages: on the processor when no graphics processor is there.
+  compgen -G '/dev/dri/renderD*' >/dev/null || export WEBKIT_SKIA_ENABLE_CPU_RENDERING="${WEBKIT_SKIA_ENABLE_CPU_RENDERING:-1}"
   PAGE="$BUILD/bench/workday/bare-page"
   node "$ROOT/bench/workday/bare/build.mjs" "$PAGE"
   echo "Logs and samples: $KESTROVA_E2E_ARTIFACTS"

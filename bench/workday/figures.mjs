@@ -4,6 +4,7 @@
 
 const MB = 1024;
 const PROCESS_ORDER = ['host', 'network', 'web login', 'web small', 'web layout'];
+const KIND_NAMES = { cHeap: 'C heap', arenas: 'malloc arenas', otherAnonymous: 'other anonymous', files: 'files' };
 
 /** The figures of one sample, in table order: [{ name, unit, value }]. */
 export function figuresOf(sample) {
@@ -16,6 +17,9 @@ export function figuresOf(sample) {
   for (const p of processes) {
     figures.push({ name: `${p.label}, its pages`, unit: 'MB', value: p.kb / MB });
     figures.push({ name: `${p.label}, RSS`, unit: 'MB', value: p.rssKb / MB });
+    for (const [kind, kb] of Object.entries(p.kinds ?? {})) {
+      figures.push({ name: `${p.label}, RSS: ${KIND_NAMES[kind]}`, unit: 'MB', value: kb / MB });
+    }
   }
   figures.push({ name: 'host descriptors', unit: '', value: sample.tree.hostFds });
   figures.push({ name: 'host threads', unit: '', value: sample.tree.hostThreads });

@@ -56,10 +56,35 @@ export function treeLabels(hostPid, windows) {
   return labels;
 }
 
+// glibc gives each thread arena a 64 MB-aligned reservation of 64 MB; the C heap proper is "[heap]".
+const ARENA = 64 * 1024 * 1024;
+
+/**
+ * Resident kB of `pid` by kind of mapping: the C heap ("[heap]" and the threads' malloc arenas),
+ * other anonymous memory (the script engine's heap and its allocator, compiled code, buffers of
+ * the painting and compositing), and files.
+ */
+export function residentByKind(pid) {
+  const kinds = { cHeap: 0, arenas: 0, otherAnonymous: 0, files: 0 };
+  let kind = 'otherAnonymous';
+  for (const line of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+    const mapping = /^([0-9a-f]+)-([0-9a-f]+) \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+    if (mapping) {
+      const [start, end] = [parseInt(mapping[1], 16), parseInt(mapping[2], 16)];
+      const name = mapping[3].trim();
+      const arena = start % ARENA === 0 && end - start <= ARENA;
+      kind = name === '[heap]' ? 'cHeap' : name.startsWith('/') ? 'files' : name === '' && arena ? 'arenas' : 'otherAnonymous';
+    } else if (line.startsWith('Rss:')) {
+      kinds[kind] += Number(line.split(/\s+/)[1]);
+    }
+  }
+  return kinds;
+}
+
 /**
  * One sample of the tree below `hostPid`: { programKb (every resident page once), pssKb (summed),
  * processes: [{ label, pid, kb (its pages, each split among the tree's processes that map it),
- * pssKb, rssKb }], hostFds, hostThreads }. A process without a label in `labels` is named by its
+ * pssKb, rssKb, kinds (the main window's process only: residentByKind) }], hostFds, hostThreads }. A process without a label in `labels` is named by its
  * command and pid.
  */
 export function sampleTree(hostPid, labels) {
@@ -67,9 +92,16 @@ export function sampleTree(hostPid, labels) {
   return {
     programKb: memory.uniqueKb,
     pssKb: memory.pssKb,
-    processes: memory.processes.map((p) => ({
-      label: labels.get(p.pid) ?? `${p.name} ${p.pid}`, pid: p.pid, kb: p.shareKb, pssKb: p.pssKb, rssKb: p.rssKb,
-    })),
+    processes: memory.processes.map((p) => {
+      const label = labels.get(p.pid) ?? `${p.name} ${p.pid}`;
+      let kinds;
+      try {
+        kinds = label === 'web layout' ? residentByKind(p.pid) : undefined;
+      } catch {
+        // ended meanwhile
+      }
+      return { label, pid: p.pid, kb: p.shareKb, pssKb: p.pssKb, rssKb: p.rssKb, kinds };
+    }),
     hostFds: readdirSync(`/proc/${hostPid}/fd`).length,
     hostThreads: threadCount(hostPid),
   };
