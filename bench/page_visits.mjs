@@ -27,7 +27,7 @@ import { readFileSync } from 'node:fs';
 import { availableParallelism, loadavg } from 'node:os';
 import { Stage } from '../e2e/lib/stage.mjs';
 import { waitFor } from '../e2e/lib/processes.mjs';
-import { descendants } from '../e2e/lib/proc.mjs';
+import { webProcessesBelow } from '../e2e/lib/proc.mjs';
 import { logIn } from '../e2e/lib/layout.mjs';
 
 const ALL_PAGES = [
@@ -83,7 +83,6 @@ const shown = async (path) => {
   done(late);
 })();`;
 
-const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
 const rssKbOf = (pid) => Number(/^VmRSS:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1]);
 /** Resident MB of the process by kind of mapping: the C heap ("[heap]"), other anonymous
  *  memory (the script engine's heap and allocator, thread stacks, buffers), files. */
@@ -101,13 +100,6 @@ function residentByKind(pid) {
   }
   return Object.fromEntries(Object.entries(kinds).map(([k, v]) => [k, Math.round(v)]));
 }
-const webProcesses = (hostPid) => descendants(hostPid).filter((pid) => {
-  try {
-    return commOf(pid).startsWith('WebKitWebProces');
-  } catch {
-    return false; // ended meanwhile
-  }
-});
 
 const stage = new Stage('page-visits');
 try {
@@ -119,10 +111,10 @@ try {
   }
   for (let k = 0; k < EVENTS; k++) await service.pushEvent({ event_type: k % 6, room_code: ROOMS[k % ROOMS.length] });
   // The main window's web process is the one that the login starts.
-  const before = new Set(webProcesses(app.hostPid));
+  const before = new Set(webProcessesBelow(app.hostPid));
   await logIn(app, display, service);
   const mainProcess = await waitFor('the main window\'s web process', () => {
-    const fresh = webProcesses(app.hostPid).filter((pid) => !before.has(pid));
+    const fresh = webProcessesBelow(app.hostPid).filter((pid) => !before.has(pid));
     return fresh.length === 1 ? fresh[0] : false;
   }, { timeoutMs: 10000 });
   await waitFor('the first page', () => app.execute('layout', 'return !!document.querySelector(".content_page [data-page]");'),

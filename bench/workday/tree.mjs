@@ -3,12 +3,11 @@
 // each (lib/tree_memory.mjs: every resident page once) with the host's descriptors and threads.
 import { readdirSync, readFileSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { cpuMs, descendants, threadCount } from '../../e2e/lib/proc.mjs';
+import { cpuMs, descendants, threadCount, webProcessesBelow } from '../../e2e/lib/proc.mjs';
 import { treeMemory } from '../lib/tree_memory.mjs';
 
 const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
 // Names as the kernel keeps them, cut to 15 characters.
-const isWebProcess = (pid) => commOf(pid).startsWith('WebKitWebProces');
 const isNetworkProcess = (pid) => commOf(pid).startsWith('WebKitNetworkPr');
 
 function alive(pids, keep) {
@@ -28,7 +27,7 @@ const BUSY = 'const end = performance.now() + arguments[0]; while (performance.n
 
 /** The web process of window `label` among the host's web processes. */
 export async function webProcessOf(app, hostPid, label) {
-  const candidates = alive(descendants(hostPid), isWebProcess);
+  const candidates = webProcessesBelow(hostPid);
   const before = new Map(candidates.map((pid) => [pid, cpuMs(pid)]));
   await app.execute(label, BUSY, [BUSY_MS]);
   await sleep(50);

@@ -111,3 +111,14 @@ export function groupMembers(pgid) {
   }
   return members;
 }
+
+/** The web processes (WebKit's, one per page process) below `root`; the kernel cuts names to 15 characters. */
+export function webProcessesBelow(root) {
+  return descendants(root).filter((pid) => {
+    try {
+      return statFields(pid).comm.startsWith('WebKitWebProces');
+    } catch {
+      return false; // ended meanwhile
+    }
+  });
+}

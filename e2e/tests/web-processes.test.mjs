@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { ARTIFACTS } from '../lib/app.mjs';
 import { Stage } from '../lib/stage.mjs';
 import { waitFor } from '../lib/processes.mjs';
-import { descendants } from '../lib/proc.mjs';
+import { webProcessesBelow } from '../lib/proc.mjs';
 import { DEMO, TITLES, snapshot, waitForViewable } from '../lib/pages.mjs';
 import { logIn, pathOf } from '../lib/layout.mjs';
 import { readPixels } from '../lib/x11.mjs';
@@ -25,13 +25,7 @@ before(async () => {
 
 after(() => stage.stop());
 
-const webProcesses = () => descendants(app.hostPid).filter((pid) => {
-  try {
-    return readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces');
-  } catch {
-    return false; // ended meanwhile
-  }
-});
+const webProcesses = () => webProcessesBelow(app.hostPid);
 
 const BADGE = `const count = document.querySelector('.tab[data-tab="kf"] .semi-badge-count');
   return count ? count.textContent : null;`;
