@@ -91,8 +91,15 @@ globalThis.document = { addEventListener(type, fn, capture) { listeners.push({ t
   assert.deepStrictEqual(posted.pop(), { op: 'event.listen', args: { event: 'floating', target: 'small' } });
   await k.listen('other', () => {});
   assert.deepStrictEqual(posted.pop(), { op: 'event.listen', args: { event: 'other', target: null } });
-  vm.runInThisContext(read('deliver.js'));
+  // The host calls the delivery body as an async function of its named arguments.
+  const [kindName, dataName] = JSON.parse(read('deliver_arguments.json'));
+  const deliver = vm.runInThisContext(`(async function (${kindName}, ${dataName}) {${read('deliver.js')}\n})`);
+  await deliver('event', read('expected_event.json'));
   assert.deepStrictEqual(seen, [JSON.parse(read('expected_event.json'))]);
+  // Data that is not JSON fails to parse; it never runs.
+  await assert.rejects(deliver('event', '1));globalThis.pwned=1;(('), SyntaxError);
+  assert.strictEqual(globalThis.pwned, undefined);
+  assert.strictEqual(seen.length, 1);
   k.__deliver('event', { event: 'floating', id: 99, payload: 1, windowLabel: 'small' });  // someone else's id
   assert.strictEqual(seen.length, 1);
   await unlisten();
@@ -190,7 +197,9 @@ TEST(BridgeScript, BehavesAsPagesExpectUnderAStandInWebView) {
                       {"windowLabel", "small"}};
   write_file(dir / "bridge.js", bridge_script(hostile_label, "kestrova_5e3c0d41"));
   write_file(dir / "label.json", Json(hostile_label).dump(-1, ' ', false, Json::error_handler_t::replace));
-  write_file(dir / "deliver.js", deliver_script("event", event.dump()));
+  write_file(dir / "deliver.js", std::string(deliver_function_body));
+  write_file(dir / "deliver_arguments.json",
+             Json::array({deliver_kind_argument, deliver_data_argument}).dump());
   write_file(dir / "expected_event.json", event.dump());
   write_file(dir / "harness.js", harness);
 
@@ -199,15 +208,6 @@ TEST(BridgeScript, BehavesAsPagesExpectUnderAStandInWebView) {
   fs::remove_all(dir);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("bridge script checks passed"), std::string::npos) << output;
-}
-
-TEST(BridgeScript, DeliverScriptNeverRunsItsDataAsCode) {
-  // Whatever the data text holds, it stays inside one string literal handed to JSON.parse.
-  const std::string script = deliver_script("event", "1));globalThis.pwned=1;((");
-  EXPECT_NE(script.find(R"(JSON.parse("1));globalThis.pwned=1;(("))"), std::string::npos) << script;
-  const std::string quoted = deliver_script("k\"ind", R"({"a":"\"</script>"})");
-  EXPECT_NE(quoted.find(R"("k\"ind")"), std::string::npos) << quoted;
-  EXPECT_NE(quoted.find(R"(JSON.parse("{\"a\":\"\\\"</script>\"}"))"), std::string::npos) << quoted;
 }
 
 }  // namespace

@@ -130,11 +130,4 @@ std::string bridge_script(std::string_view window_label, std::string_view handle
   return script;
 }
 
-std::string deliver_script(std::string_view kind, std::string_view data_json) {
-  // The data travels as a string literal and is parsed on the page, so a malformed text can only
-  // fail to parse there; it can never run as code.
-  return "(function(){var k=window.__KESTROVA__;if(k)k.__deliver(" + js_string_literal(kind) +
-         ",JSON.parse(" + js_string_literal(data_json) + "));})();";
-}
-
 }  // namespace kestrova

@@ -10,7 +10,13 @@ namespace kestrova {
 // `handler_name` is the window's message handler; the script keeps it to itself.
 [[nodiscard]] std::string bridge_script(std::string_view window_label, std::string_view handler_name);
 
-// Page-side entry the host calls to deliver events and plug-in messages.
-[[nodiscard]] std::string deliver_script(std::string_view kind, std::string_view data_json);
+// The page-side entry the host calls to deliver events and plug-in messages: the body of a
+// function of two string arguments, `kind` and `data` (JSON text, parsed on the page). The text is
+// the same for every delivery, so the page compiles it once instead of keeping one compiled script
+// per delivery; the data only ever travels as an argument value, never as code.
+inline constexpr std::string_view deliver_function_body =
+    "var k=window.__KESTROVA__;if(k)k.__deliver(kind,JSON.parse(data));";
+inline constexpr const char* deliver_kind_argument = "kind";
+inline constexpr const char* deliver_data_argument = "data";
 
 }  // namespace kestrova

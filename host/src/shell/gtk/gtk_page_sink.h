@@ -1,5 +1,5 @@
 #pragma once
-// Delivers host messages to a page by evaluating the bridge's entry in its view. Main thread only.
+// Delivers host messages to a page by calling the bridge's entry in its view. Main thread only.
 #include "shell/bridge/page.h"
 #include "shell/gtk/gtk_windows.h"
 
