@@ -17,7 +17,7 @@
 // (workday_memory.sh makes one). Reading physical page numbers needs root.
 //
 // usage: node bench/workday_memory.mjs [--minutes 30] [--warmup 10]
-//          [--load all|visits|pushes|no-complaints|no-events] [--quiet]
+//          [--load all|steady|visits|pushes|no-complaints|no-events] [--quiet]
 //   --quiet  switches the alert sounds off on the settings page before the load starts
 import { parseArgs } from 'node:util';
 import { availableParallelism, loadavg } from 'node:os';
@@ -168,7 +168,8 @@ writeFileSync(join(ARTIFACTS, 'workday_memory.json'), JSON.stringify({ options, 
 const end = samples.at(-1).minute;
 console.log(`\nLoad average ${load()} at the end. Samples: ${join(ARTIFACTS, 'workday_memory.csv')}`);
 console.log(`Done: ${stats.pushes} room events pushed (reached ${Object.entries(stats.delivered).map(([n, times]) => `${n} connections ${times}x`).join(', ') || '-'}), `
-  + `${stats.complaints} complaints, ${stats.visits} page visits, ${stats.accepts} events accepted; `
+  + `${stats.complaints} complaints, ${stats.visits} page visits, ${stats.accepts} events accepted`
+  + `${stats.colleague === undefined ? '' : ` (${stats.colleague} more at another desk)`}; `
   + `channels dropped ${stats.dropped ? `at ${clock(stats.dropped.atMs)} (${stats.dropped.connections} connections)` : 'never'}; `
   + `failures ${JSON.stringify(stats.failures)}`);
 console.log(`\nAfter ${WARMUP} minutes of warm-up, ${samples.filter((s) => s.minute >= WARMUP).length} samples:`);

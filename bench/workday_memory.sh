@@ -5,9 +5,11 @@
 # (workday_memory.mjs says what is measured). Runs itself in a private network namespace
 # (loopback up, default route over it), where devservice answers on its fixed ports. Not part of
 # the test run; a memory figure, not a test.
-#   bench/workday_memory.sh [--visits-only | --pushes-only | --no-complaints | --no-events | --quiet
+#   bench/workday_memory.sh [--steady | --visits-only | --pushes-only | --no-complaints | --no-events | --quiet
 #                            | --bare | --bare-load] [BUILD] [MINUTES] [WARMUP_MINUTES]
-#       BUILD defaults to ./build, MINUTES to 30, WARMUP_MINUTES to 10. --visits-only: page visits
+#       BUILD defaults to ./build, MINUTES to 30, WARMUP_MINUTES to 10. --steady: the whole load,
+#       and once a minute another desk accepts every pending event but the newest 60
+#       (STEADY_PENDING=N for another number), so the pending list stops growing; --visits-only: page visits
 #       and accepts only; --pushes-only: pushed room events and complaints only; --no-complaints,
 #       --no-events: the whole load less the complaints or less the room events; --quiet: the
 #       whole load with the alert sounds switched off in the settings; --bare: the same
@@ -24,6 +26,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ARGS=("$@")
 LOAD=all
 case "${1:-}" in
+  --steady) LOAD=steady; shift ;;
   --visits-only) LOAD=visits; shift ;;
   --pushes-only) LOAD=pushes; shift ;;
   --no-complaints) LOAD=no-complaints; shift ;;
@@ -34,6 +37,7 @@ case "${1:-}" in
   --*) echo "unknown option $1" >&2; exit 2 ;;
 esac
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
+[[ "${STEADY_PENDING:-60}" =~ ^[0-9]+$ ]] || { echo "STEADY_PENDING must be a whole number" >&2; exit 2; }
 MINUTES="${2:-30}"
 WARMUP="${3:-10}"
 TWIN="$BUILD/host/kestrova-assistant-webdriver"

@@ -14,6 +14,8 @@ export const COMPLAINT_EVERY_MS = 20000;
 export const ROUND_MS = 30000;
 export const ACCEPT_EVERY_MS = 60000;
 export const ACCEPTS = 3;
+/** How many pending events the colleague of `steady` leaves (STEADY_PENDING in the environment, default 60). */
+export const STEADY_PENDING = Number(process.env.STEADY_PENDING ?? 60);
 
 /** The sidebar's pages, in its order: the six menu entries and the settings entry below the name. */
 export const SIDEBAR = [
@@ -176,6 +178,7 @@ export function visitPages({ app, queue, startMs, signal, stats, failed }) {
 /** The parts of the day each load runs: room events, complaints, visits (with their accepts). */
 export const LOADS = {
   all: { events: true, complaints: true, visits: true },
+  steady: { events: true, complaints: true, visits: true, colleague: true },
   visits: { events: false, complaints: false, visits: true },
   pushes: { events: true, complaints: true, visits: false },
   'no-complaints': { events: true, complaints: false, visits: true },
@@ -206,6 +209,13 @@ export function runLoad({ app, service, queue, load, startMs, dropAtMs, signal, 
         .then(() => { stats.complaints += 1; }, failed('complaint'))));
   }
   if (parts.visits) streams.push(visitPages({ app, queue, startMs, signal, stats, failed }));
+  if (parts.colleague) {
+    // A colleague at another desk works the same list: once a minute every pending event but the
+    // newest STEADY_PENDING is accepted there, so the list stops growing.
+    streams.push(every({ startMs, periodMs: ACCEPT_EVERY_MS, offsetMs: 45000 }, signal, () =>
+      service.admin('POST', 'handle-events', { keep: STEADY_PENDING })
+        .then(({ handled }) => { stats.colleague = (stats.colleague ?? 0) + handled.length; }, failed('colleague'))));
+  }
   streams.push((async () => {
     try {
       await sleep(Math.max(0, dropAtMs - Date.now()), undefined, { signal });

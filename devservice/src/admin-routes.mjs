@@ -1,12 +1,14 @@
 // Calls for tests and demos under /__admin/ (loopback only, no login): push room events and
-// complaints, make a room answer a check-out reminder, seed rows into a list, make an endpoint
-// fail, read what the app sent, steer the channel, play dead for a while, steer the object storage
-// (refuse credentials, drop a part, slow parts) and list what it keeps, reset.
+// complaints, make a room answer a check-out reminder, accept older pending events as another desk,
+// seed rows into a list, make an endpoint fail, read what the app sent, steer the channel, play dead
+// for a while, steer the object storage (refuse credentials, drop a part, slow parts) and list what
+// it keeps, reset.
 import { ok, ApiError } from './envelope.mjs';
 import { DEMO_STORE_ID, EVENT_TYPE_NAMES, set_version, version_for } from './state.mjs';
 import { now_seconds, format_date } from './time.mjs';
 import { MAX_SEED, SEED_LISTS, seed_rows } from './seed.mjs';
 import { answer_reminder } from './reminders.mjs';
+import { by_newest } from './lookup.mjs';
 
 const GOODS = [
   ['矿泉水', 2],
@@ -85,6 +87,22 @@ function push_complaint(svc, body) {
   return done({ complaint, delivered });
 }
 
+// Another desk handles the older pending events of a store: every pending event but the newest
+// `keep` is accepted in the staff's name, as a colleague working the same list would.
+function handle_events(svc, body) {
+  const keep = int_or(body.keep, NaN);
+  if (!(keep >= 0)) return fail(400, 'keep must be a whole number of 0 or more');
+  const store_id = String(body.store_id ?? DEMO_STORE_ID);
+  const pending = svc.state.events
+    .filter((e) => e.is_handle === 0 && String(e.store_id) === store_id)
+    .sort(by_newest('created_at'));
+  const handled = pending.slice(keep);
+  const at = now_seconds();
+  for (const e of handled) Object.assign(e, { is_handle: 1, handled_name: svc.state.staff.name, handled_time: at, note: '' });
+  if (handled.length > 0) svc.console_line(`已受理 ${handled.length} 个较早的待处理事件，留下 ${pending.length - handled.length} 个`);
+  return done({ handled: handled.map((e) => e.id), pending: pending.length - handled.length });
+}
+
 function seed(svc, body) {
   if (!SEED_LISTS.includes(body.list)) return fail(400, `list must be one of ${SEED_LISTS.join(', ')}`);
   const count = int_or(body.count, NaN);
@@ -140,6 +158,8 @@ export async function handle_admin(svc, method, name, body, query) {
       return push_complaint(svc, body);
     case 'POST seed':
       return seed(svc, body);
+    case 'POST handle-events':
+      return handle_events(svc, body);
     case 'POST fail':
       return arm_failure(svc, body);
     case 'POST remind-answer':

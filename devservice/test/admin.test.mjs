@@ -129,3 +129,23 @@ test('a pushed complaint\'s recording lasts the seconds asked for; a length out 
     assert.equal(answer.json.code, 400, `voice_seconds ${JSON.stringify(voice_seconds)}`);
   }
 });
+
+test('another desk accepts all but the newest pending events; the list then holds only those', async () => {
+  ok_data(await admin(svc, 'POST', 'reset', {}));
+  const pending = async () => ok_data(await list('/reception/eventList', { is_handle: 0 })).map((e) => e.id);
+  const before = await pending();
+  assert.ok(before.length > 3, `the demo hotel starts with several pending events (${before.length})`);
+  const answer = ok_data(await admin(svc, 'POST', 'handle-events', { keep: 2 }));
+  assert.deepEqual(await pending(), before.slice(0, 2));
+  assert.deepEqual(answer.handled.toSorted(), before.slice(2).toSorted());
+  assert.equal(answer.pending, 2);
+  const handled = ok_data(await list('/reception/eventList', { is_handle: 1, page: 1, limit: 100 })).data;
+  const one = handled.find((e) => e.id === before[2]);
+  assert.ok(one && one.handled_name !== '' && one.handled_time > 0, JSON.stringify(one));
+  // Keeping more than are pending changes nothing.
+  assert.deepEqual(ok_data(await admin(svc, 'POST', 'handle-events', { keep: 10 })).handled, []);
+  for (const keep of [undefined, -1, 'two', 1.5]) {
+    assert.equal((await admin(svc, 'POST', 'handle-events', { keep })).status, 400, String(keep));
+  }
+  assert.deepEqual(await pending(), before.slice(0, 2));
+});
