@@ -105,20 +105,37 @@ long web_process() {
   return found;
 }
 
-gboolean sample(gpointer) {
+struct Memory {
+  long rss_kb = 0;
+  long anonymous_kb = 0;
+};
+
+Memory web_process_memory() {
   std::ifstream rollup("/proc/" + std::to_string(web_process()) + "/smaps_rollup");
-  long rss_kb = 0, anonymous_kb = 0;
+  Memory memory;
   for (std::string line; std::getline(rollup, line);) {
-    if (line.rfind("Rss:", 0) == 0) rss_kb = std::atol(line.c_str() + 4);
-    if (line.rfind("Anonymous:", 0) == 0) anonymous_kb = std::atol(line.c_str() + 10);
+    if (line.rfind("Rss:", 0) == 0) memory.rss_kb = std::atol(line.c_str() + 4);
+    if (line.rfind("Anonymous:", 0) == 0) memory.anonymous_kb = std::atol(line.c_str() + 10);
   }
+  return memory;
+}
+
+// Prints one sample; the first is the baseline of the closing line.
+long sample_anonymous_kb() {
+  const Memory memory = web_process_memory();
   if (first_anonymous_kb < 0) {
-    first_anonymous_kb = anonymous_kb;
+    first_anonymous_kb = memory.anonymous_kb;
     first_delivered = delivered;
   }
   std::printf("%-8s %7ld delivered  RSS %7.1f MB  anonymous %7.1f MB\n", as_script ? "script" : "function",
-              delivered, static_cast<double>(rss_kb) / 1024.0, static_cast<double>(anonymous_kb) / 1024.0);
+              delivered, static_cast<double>(memory.rss_kb) / 1024.0,
+              static_cast<double>(memory.anonymous_kb) / 1024.0);
   std::fflush(stdout);
+  return memory.anonymous_kb;
+}
+
+gboolean sample(gpointer) {
+  sample_anonymous_kb();
   return G_SOURCE_CONTINUE;
 }
 
@@ -128,12 +145,7 @@ gboolean deliver_some(gpointer) {
 }
 
 gboolean finish(gpointer) {
-  sample(nullptr);
-  std::ifstream rollup("/proc/" + std::to_string(web_process()) + "/smaps_rollup");
-  long anonymous_kb = 0;
-  for (std::string line; std::getline(rollup, line);) {
-    if (line.rfind("Anonymous:", 0) == 0) anonymous_kb = std::atol(line.c_str() + 10);
-  }
+  const long anonymous_kb = sample_anonymous_kb();
   const long count = delivered - first_delivered;
   const double grown_kb = static_cast<double>(anonymous_kb - first_anonymous_kb);
   std::printf("%-8s anonymous memory %+.1f MB over %ld deliveries, %.2f KB each\n",
