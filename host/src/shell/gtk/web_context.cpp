@@ -39,6 +39,25 @@ void serve_page_request(WebKitURISchemeRequest* request, gpointer data) {
   finish_with(request, bytes.get(), 200, asset->mime.c_str());
 }
 
+// WebKit's web processes give back memory they hold without use (compiled code nothing runs,
+// their caches, the script heap's emptied blocks) only under memory pressure, and by default they
+// measure it against all of the machine's memory: on a desk computer left running all day it
+// never comes, and the main window's process kept growing. Against this limit WebKit's own
+// handler (with its default thresholds, a third and a half of the limit) releases that memory
+// whenever the main window's process nears 200 MB of its own; the pages lose nothing by it. The
+// kill threshold stays 0: no window's page is ever ended for its memory.
+constexpr guint web_process_memory_limit_mb = 400;
+
+GObjectPtr<WebKitWebContext> new_web_context(WebKitWebsiteDataManager* data_manager) {
+  Owned<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free> pressure(
+      webkit_memory_pressure_settings_new());
+  webkit_memory_pressure_settings_set_memory_limit(pressure.get(), web_process_memory_limit_mb);
+  // The context keeps its own copy of the settings.
+  return GObjectPtr<WebKitWebContext>(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
+                                      "memory-pressure-settings", pressure.get(), nullptr)));
+}
+
 }  // namespace
 
 void choose_painting() {
@@ -49,7 +68,7 @@ std::expected<GObjectPtr<WebKitWebContext>, std::string> make_web_context(
     const WebStorageFolders& folders, const AssetLookup& assets, const AcceptedCertificate& accepted) {
   GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
       "base-data-directory", folders.data.c_str(), "base-cache-directory", folders.cache.c_str(), nullptr));
-  GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  GObjectPtr<WebKitWebContext> context = new_web_context(data_manager.get());
   // Not registered as local: that would break module scripts and history.pushState.
   webkit_web_context_register_uri_scheme(context.get(), std::string(page_scheme).c_str(), serve_page_request,
                                          const_cast<AssetLookup*>(&assets), nullptr);
