@@ -1,6 +1,6 @@
 import "@testing-library/jest-dom/vitest";
 import { cleanup } from "@testing-library/react";
-import { afterEach } from "vitest";
+import { afterAll, afterEach } from "vitest";
 import { uninstallFakeHost } from "@test-support/fakeHost";
 
 // The UI kits ask for media queries that jsdom does not answer.
@@ -52,3 +52,8 @@ afterEach(() => {
   cleanup();
   uninstallFakeHost();
 });
+
+// The kit positions a pop-up it has just opened on a timer of 50 ms, which still runs once the
+// page is gone and reads the document. Let the last of those timers run before this file's
+// document is taken down, or it fails in whatever file the worker runs next.
+afterAll(() => new Promise<void>((resolve) => setTimeout(resolve, 100)));

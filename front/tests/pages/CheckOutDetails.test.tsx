@@ -6,7 +6,7 @@ import type { RemindResponse } from "@/api/types";
 import CheckOutDetails from "@/pages/CheckOutDetails";
 import { headerTimeOf, responseAction, responseLabel } from "@/pages/CheckOutDetails/answers";
 import { deferred, envelope, installFakeService, ok, type Route as ServiceRoute } from "@test-support/fakeService";
-import { openDialog, popconfirm, tableRows, toasts } from "@test-support/kit";
+import { chooseOption, openDialog, popconfirm, tableRows, toasts } from "@test-support/kit";
 
 // Each step waits for a fake service behind the host bridge; a loaded machine needs more than 1 s.
 configure({ asyncUtilTimeout: 5000 });
@@ -85,20 +85,7 @@ describe("the page against a fake service", () => {
     });
     await screen.findByText("0304");
     fireEvent.click(screen.getByText("请选择反馈类型"));
-    // On a loaded machine the open list may draw its options again after they were found, and a
-    // click on the option found first then reaches nothing: click the option the list shows now
-    // until the choice is made, then query.
-    const chosen = () => document.querySelector(".semi-select-selection-text")?.textContent;
-    await waitFor(
-      () => {
-        if (chosen() !== "退房") {
-          const option = screen.queryByText("退房", { selector: ".semi-select-option *, .semi-select-option" });
-          if (option) fireEvent.click(option);
-        }
-        expect(chosen()).toBe("退房");
-      },
-      { timeout: 5000 },
-    );
+    await chooseOption("退房", () => document.querySelector(".semi-select-selection-text")?.textContent);
     fireEvent.click(screen.getByText("查询"));
     await waitFor(() => expect(headerTime()).toBe("发送时间：2024-03-07 09:01:02"));
     expect(service.of("GET", "/reception/remindInfo")[1].query).toBe("id=305&response_status=1");

@@ -1,6 +1,7 @@
 // What page tests read from the UI kit's pieces: toasts, table rows, dialogs (which live in
 // portals at the end of the body).
-import { fireEvent } from "@testing-library/react";
+import { fireEvent, screen, waitFor } from "@testing-library/react";
+import { expect } from "vitest";
 
 /** The texts of the toasts shown now. */
 export const toasts = (): (string | null)[] => [...document.querySelectorAll(".semi-toast-content")].map((n) => n.textContent);
@@ -40,4 +41,22 @@ export function popconfirm(): HTMLElement {
   const node = document.querySelector(".semi-popconfirm");
   if (!(node instanceof HTMLElement)) throw new Error("no pop-confirm is open");
   return node;
+}
+
+/**
+ * Chooses `text` in the open kit select, whose chosen text `chosen` reads. On a loaded machine the
+ * open list may draw its options again after they were found, and a click on the option found
+ * first then reaches nothing: the option the list shows now is clicked until the choice is made.
+ */
+export async function chooseOption(text: string, chosen: () => string | null | undefined): Promise<void> {
+  await waitFor(
+    () => {
+      if (chosen() !== text) {
+        const option = screen.queryByText(text, { selector: ".semi-select-option *, .semi-select-option" });
+        if (option) fireEvent.click(option);
+      }
+      expect(chosen()).toBe(text);
+    },
+    { timeout: 5000 },
+  );
 }

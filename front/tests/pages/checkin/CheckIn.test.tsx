@@ -2,7 +2,7 @@ import { configure, fireEvent, render, screen, waitFor, within } from "@testing-
 import { Toast } from "@douyinfe/semi-ui";
 import { afterEach, beforeEach, expect, it } from "vitest";
 import { envelope, installFakeService } from "@test-support/fakeService";
-import { noDialog } from "@test-support/kit";
+import { chooseOption, noDialog } from "@test-support/kit";
 import CheckIn from "@/pages/CheckIn";
 import { globalVar } from "@/utils/globalVar";
 
@@ -135,9 +135,7 @@ it("loads the floors and the units when the page opens and at each opening of �
   fireEvent.click(await within(dialog()).findByText("5楼"));
   fireEvent.click(await within(dialog()).findByText("0502"));
   fireEvent.click(within(dialog()).getByText("请选择协议单位"));
-  fireEvent.click(await screen.findByText("远航国际2", { selector: ".semi-select-option *, .semi-select-option" }));
-  // On a loaded machine a choice may show a moment after the click: confirm once it is chosen.
-  await waitFor(() => expect(dialog().querySelector(".semi-select-selection-text")?.textContent).toBe("远航国际2"));
+  await chooseOption("远航国际2", () => dialog().querySelector(".semi-select-selection-text")?.textContent);
   const date = dialog().querySelector(".semi-datepicker input") as HTMLInputElement;
   fireEvent.click(date);
   fireEvent.click(await screen.findByText("15", { selector: ".semi-datepicker-day *" }));
