@@ -1,13 +1,16 @@
 // What the benchmarks' bare GTK/WebKitGTK programs (the start-up floor, the working-day bare
 // window) set up alike: a web context with its own data folders and a custom scheme for its pages,
 // WebDriver automation always allowed (so a benchmark drives them as it drives the product's
-// WebDriver twin), and hidden-page timer throttling off as in the product.
+// WebDriver twin), and, as in the product, hidden-page timer throttling off and memory pressure
+// measured against the web processes' memory limit.
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <string>
+
+#include "shell/gtk/web_memory_limit.h"
 
 namespace kestrova_bench {
 
@@ -34,7 +37,14 @@ inline WebKitWebContext* make_fixture_context(const char* name, const char* sche
   const std::string cache = std::string(g_get_user_cache_dir()) + "/kestrova-" + name;
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
+  // Memory pressure measured against the product's limit, so the engine releases what it holds
+  // as it does in the product.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, kestrova::gtk::web_process_memory_limit_mb);
+  WebKitWebContext* context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
+                                      "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   g_object_unref(data_manager);
   webkit_web_context_register_uri_scheme(context, scheme, serve, nullptr, nullptr);
   webkit_web_context_set_automation_allowed(context, TRUE);

@@ -7,6 +7,7 @@
 #include "platform/gpu.h"
 #include "shell/assets/asset_protocol.h"
 #include "shell/gtk/page_origin.h"
+#include "shell/gtk/web_memory_limit.h"
 
 namespace kestrova::gtk {
 namespace {
@@ -38,15 +39,6 @@ void serve_page_request(WebKitURISchemeRequest* request, gpointer data) {
       body));
   finish_with(request, bytes.get(), 200, asset->mime.c_str());
 }
-
-// WebKit's web processes give back memory they hold without use (compiled code nothing runs,
-// their caches, the script heap's emptied blocks) only under memory pressure, and by default they
-// measure it against all of the machine's memory: on a desk computer left running all day it
-// never comes, and the main window's process kept growing. Against this limit WebKit's own
-// handler (with its default thresholds, a third and a half of the limit) releases that memory
-// whenever the main window's process nears 200 MB of its own; the pages lose nothing by it. The
-// kill threshold stays 0: no window's page is ever ended for its memory.
-constexpr guint web_process_memory_limit_mb = 400;
 
 GObjectPtr<WebKitWebContext> new_web_context(WebKitWebsiteDataManager* data_manager) {
   Owned<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free> pressure(
