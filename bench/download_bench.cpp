@@ -13,6 +13,7 @@
 #include "../host/tests/support/temp_dir.h"
 #include "app/upgrade/download_update.h"
 #include "app/upgrade/engine_streamed_get.h"
+#include "platform/installer_folder.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class AcceptAll final : public kestrova::platform::InstallerSignatureCheck {
  public:
   [[nodiscard]] std::optional<std::string> detached_signature_suffix() const override { return std::nullopt; }
   [[nodiscard]] std::expected<kestrova::platform::SignedInstaller, std::string> verify(
-      const fs::path&, const std::optional<std::string>&) const override {
+      const kestrova::platform::SavedFile&, const std::optional<std::string>&) const override {
     return kestrova::platform::SignedInstaller{.version = "999.0.0"};
   }
 };
@@ -45,14 +46,19 @@ void installer_download(benchmark::State& state) {
   const AcceptAll accept_all;
   kestrova::TransferEngine engine{kestrova::TlsTrust{}};
   const auto http = kestrova::upgrade::make_engine_streamed_get(engine);
-  fs::create_directory(dir.path() / "private");
   std::size_t events = 0;
   const kestrova::upgrade::DownloadDeps deps{
       .http = http.get(),
       .signature = &accept_all,
       .downloads_dir = [&]() -> std::expected<fs::path, std::string> { return dir.path(); },
-      .installer_dir = [&]() -> std::expected<fs::path, std::string> { return dir.path() / "private"; },
-      .start = [](const fs::path&) -> std::expected<void, std::string> { return {}; },
+      // Each download's folder goes before the next one's is made: the disk holds one copy.
+      .installer_dir =
+          [&] {
+            fs::remove_all(dir.path() / "private");
+            fs::create_directory(dir.path() / "private");
+            return kestrova::platform::new_upgrade_folder(dir.path() / "private");
+          },
+      .start = [](const kestrova::platform::SavedFile&) -> std::expected<void, std::string> { return {}; },
       .emit = [&](const kestrova::upgrade::Progress&) { return ++events, true; },
       .running_version = "1.0.0",
   };

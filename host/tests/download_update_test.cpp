@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +20,7 @@
 #include "app/commands/upgrade.h"
 #include "app/upgrade/engine_streamed_get.h"
 #include "fakes/fake_app.h"
+#include "platform/installer_folder.h"
 #include "platform/start_program.h"
 #include "support/file_test_server.h"
 #include "support/https_test_server.h"
@@ -37,13 +41,13 @@ using namespace std::chrono_literals;
 
 // The real bounds, shortened so that a stalled or trickling server fails a test in seconds.
 constexpr TransferBounds test_bounds{.connect_timeout = 10s,
-                                     .low_speed_bytes_per_second = 1024,
-                                     .low_speed_time = 2s,
+                                     .least_bytes_per_second = 1024,
+                                     .rate_window = 2s,
                                      .total_timeout = {},
                                      .max_redirects = 10};
 constexpr TransferBounds test_signature_bounds{.connect_timeout = 10s,
-                                               .low_speed_bytes_per_second = 1024,
-                                               .low_speed_time = 60s,
+                                               .least_bytes_per_second = 1024,
+                                               .rate_window = 60s,
                                                .total_timeout = 1500ms,
                                                .max_redirects = 10};
 
@@ -95,17 +99,20 @@ class DownloadUpdate : public ::testing::Test {
   }
 
   // Serves `body` at `path` with its signature at path + ".minisig" (signed over `signed_body`,
-  // with `comment` as its trusted comment). Returns the signature's text.
+  // with `comment` as its trusted comment), from `server` (the fixture's own by default). Returns
+  // the signature's text.
   std::string serve_signed(const std::string& path, const std::string& body, FileRoute route = {},
                            const std::optional<std::string>& signed_body = std::nullopt,
-                           const std::string& comment = signed_as("1.0.4")) {
+                           const std::string& comment = signed_as("1.0.4"),
+                           FileTestServer* server = nullptr) {
+    if (server == nullptr) server = &server_;
     const auto file = dir_ / "keys" / "to-sign";
     write_file(file, signed_body.value_or(body));
     testing::minisign_sign(key_, file, dir_ / "keys" / "to-sign.minisig", comment);
     route.body = body;
-    server_.set(path, route);
+    server->set(path, route);
     std::string signature = read_file(dir_ / "keys" / "to-sign.minisig");
-    server_.set(path + ".minisig", serving(signature));
+    server->set(path + ".minisig", serving(signature));
     return signature;
   }
 
@@ -114,10 +121,10 @@ class DownloadUpdate : public ::testing::Test {
         .http = http_.get(),
         .signature = check_.get(),
         .downloads_dir = [this]() -> std::expected<fs::path, std::string> { return downloads_; },
-        .installer_dir = [this]() -> std::expected<fs::path, std::string> { return private_; },
-        .start = [this](const fs::path& file) -> std::expected<void, std::string> {
+        .installer_dir = [this] { return platform::new_upgrade_folder(private_); },
+        .start = [this](const platform::SavedFile& file) -> std::expected<void, std::string> {
           const std::scoped_lock lock(mutex_);
-          started_.push_back(file);
+          started_.push_back(file.path());
           return {};
         },
         .emit =
@@ -157,12 +164,17 @@ TEST_F(DownloadUpdate, SavesChecksAndStartsTheInstallerReportingEachChunk) {
   serve_signed("/dl/setup.run", body);
   ASSERT_TRUE(download_update(deps(), server_.url("/dl/setup.run?channel=stable#notes")).has_value());
   EXPECT_EQ(read_file(downloads_ / "setup.run"), body);
-  // What starts is the checked copy in the private folder, executable by this user only.
-  ASSERT_EQ(started_, std::vector<fs::path>{private_ / "setup.run"});
+  // What starts is the checked copy in a private folder of this download's own, executable by
+  // this user only.
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0].filename(), "setup.run");
+  EXPECT_EQ(started_[0].parent_path().parent_path(), private_);
   EXPECT_EQ(read_file(started_[0]), body);
-  struct stat info {};
-  ASSERT_EQ(::stat(started_[0].c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  for (const auto& made : {started_[0], started_[0].parent_path()}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+  }
   ASSERT_FALSE(events_.empty());
   for (std::size_t i = 1; i < events_.size(); ++i) EXPECT_LE(events_[i - 1].percent, events_[i].percent);
   EXPECT_EQ(events_.back().percent, 100);
@@ -305,6 +317,117 @@ TEST_F(DownloadUpdate, AStalledOrTricklingServerEndsTheDownloadRemovesItsFileAnd
     EXPECT_TRUE(upgrade(deps(), server_.url("/dl/setup.run")).has_value()) << path;
     started_.clear();
     fs::remove(downloads_ / "setup.run");
+  }
+}
+
+struct Abandoned {
+  std::string name;
+  FileRoute route;
+  std::size_t size = 40'000;
+  std::uint64_t limit_without_length = std::uint64_t{1} << 30;
+};
+
+// A server whose body no bound of libcurl's would end: bursts now and then (the scaled pattern of
+// 12 KiB every 30 s against a minute's window), or more bytes than it declared or than any
+// installer has. Each is given up on the host's own count, leaves no file and frees the next call.
+TEST_F(DownloadUpdate, BurstsOrABodyPastItsLengthAreGivenUpTheirFileRemovedAndTheNextCallFree) {
+  FileRoute bursts;  // 410 bytes a second: never 2 KiB in the 2 s window; the whole takes 97 s
+  bursts.slice = 410;
+  bursts.slice_pause = 1s;
+  FileRoute longer;  // declares 10,000 bytes, sends 40,000
+  longer.declare_length = false;
+  longer.declared_length = 10'000;
+  FileRoute endless;  // no length: past the limit (shortened here from 1 GiB)
+  endless.declare_length = false;
+  const std::vector<Abandoned> cases = {
+      {"bursts", bursts},
+      {"longer_than_declared", longer},
+      {"past_the_limit_without_a_length", endless, 40'000, 20'000},
+  };
+  serve_signed("/dl/setup.run", installer_body(3000));
+  for (const auto& c : cases) {
+    serve_signed("/" + c.name + "/setup.run", installer_body(c.size), c.route);
+    DownloadDeps d = deps();
+    d.installer_bounds.body_limit_without_length = c.limit_without_length;
+    events_.clear();
+    auto call =
+        std::async(std::launch::async, [&] { return upgrade(d, server_.url("/" + c.name + "/setup.run")); });
+    // A generous wait, far shorter than the body would take at its pace.
+    ASSERT_EQ(call.wait_for(30s), std::future_status::ready) << c.name;
+    EXPECT_EQ(outcome(call.get()), "upgrade_download error!") << c.name;
+    EXPECT_FALSE(events_.empty()) << c.name;  // it had got going
+    if (c.route.declared_length) {
+      // Not a byte past the declared length reached the file.
+      for (const auto& e : events_) EXPECT_LE(static_cast<int>(e.percent), 100) << c.name;
+    }
+    EXPECT_TRUE(saved().empty()) << c.name;
+    EXPECT_TRUE(started_.empty()) << c.name;
+    EXPECT_TRUE(upgrade(deps(), server_.url("/dl/setup.run")).has_value()) << c.name;
+    started_.clear();
+    fs::remove(downloads_ / "setup.run");
+  }
+}
+
+// Files may grow to `bytes` only while this lives: a write past it fails (EFBIG) instead of
+// raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : old_signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    const rlimit limited{bytes, old_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  FileSizeLimit(FileSizeLimit&&) = delete;
+  FileSizeLimit& operator=(FileSizeLimit&&) = delete;
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int);
+};
+
+struct Stopped {
+  std::string name;
+  std::size_t held_after;  // the server sends this many bytes of the body, then holds the rest
+  std::string text;
+};
+
+// The host itself ends the download (the file takes no more bytes; no Downloads folder for the
+// head): the transfer is cancelled then and there, not left to wait for the server's next piece,
+// which here never comes. The rate window is the real minute, so only the cancel can end it in time.
+TEST_F(DownloadUpdate, ADownloadTheHostStopsEndsAtOnceThoughTheServerHoldsItsNextPiece) {
+  const std::vector<Stopped> cases = {
+      {"failed_write", 20'000, "file write error!"},
+      {"refused_head", 0, "文件下载目录不存在"},
+  };
+  serve_signed("/dl/setup.run", installer_body(3000));
+  for (const auto& c : cases) {
+    FileTestServer holding;
+    serve_signed("/dl/setup.run", installer_body(100'000), stalled_after(c.held_after), std::nullopt,
+                 signed_as("1.0.4"), &holding);
+    DownloadDeps d = deps();
+    d.installer_bounds = installer_bounds;
+    d.installer_bounds.connect_timeout = 10s;
+    if (c.name == "refused_head") {
+      d.downloads_dir = []() -> std::expected<fs::path, std::string> { return std::unexpected("none"); };
+    }
+    std::optional<FileSizeLimit> full;
+    if (c.name == "failed_write") full.emplace(1);
+    auto call = std::async(std::launch::async, [&] { return upgrade(d, holding.url("/dl/setup.run")); });
+    const bool ended = call.wait_for(30s) == std::future_status::ready;
+    full.reset();
+    holding.release_stalls();
+    ASSERT_TRUE(ended) << c.name << ": the call waited for the server";
+    EXPECT_EQ(outcome(call.get()), c.text) << c.name;
+    EXPECT_TRUE(started_.empty()) << c.name;
+    // The one-download rule is free again.
+    EXPECT_TRUE(upgrade(deps(), server_.url("/dl/setup.run")).has_value()) << c.name;
+    started_.clear();
   }
 }
 
@@ -460,7 +583,7 @@ class AttackAfterCheck final : public platform::InstallerSignatureCheck {
     return inner_.detached_signature_suffix();
   }
   [[nodiscard]] std::expected<platform::SignedInstaller, std::string> verify(
-      const fs::path& file, const std::optional<std::string>& detached) const override {
+      const platform::SavedFile& file, const std::optional<std::string>& detached) const override {
     auto checked = inner_.verify(file, detached);
     attack_();
     return checked;
@@ -556,6 +679,61 @@ TEST_F(DownloadUpdate, ARenamedScriptNeverRunsTheCheckedInstallerDoes) {
   for (int i = 0; i < 200 && !fs::exists(ran); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_EQ(read_file(ran), "checked\n");
   EXPECT_FALSE(fs::exists(evil_ran));
+}
+
+// Two copies of the program upgrading at once from addresses ending in the same name: one
+// installer is good, the other's signature fails. The bad one's copy is made while the good one
+// sits between its check and its start; what starts is still the good one, and the bad bytes
+// never run.
+TEST_F(DownloadUpdate, TwoUpgradesFromTheSameNameNeverStartEachOthersFile) {
+  const fs::path good_ran = dir_ / "good-ran.txt";
+  const fs::path bad_ran = dir_ / "bad-ran.txt";
+  const auto script = [](const fs::path& record) {
+    std::string body = "#!/bin/sh\necho ran >> '" + record.string() + "'\n";
+    return body + std::string(30'000 - body.size(), '#');
+  };
+  FileTestServer other;
+  serve_signed("/dl/setup.run", script(good_ran));
+  serve_signed("/dl/setup.run", script(bad_ran), {}, script(bad_ran) + "x", signed_as("1.0.4"), &other);
+
+  std::promise<void> good_checked;
+  std::promise<void> bad_copied;
+  std::shared_future<void> good_check_done = good_checked.get_future().share();
+  std::shared_future<void> bad_copy_made = bad_copied.get_future().share();
+  // The good one, once checked, waits for the bad one's copy before it goes on to start.
+  AttackAfterCheck good_check(*check_, [&] {
+    good_checked.set_value();
+    bad_copy_made.wait_for(30s);
+  });
+  DownloadDeps good_deps = deps();
+  good_deps.signature = &good_check;
+  good_deps.start = platform::start_detached_program;
+  // The bad one makes its copy only after the good one's check.
+  AttackAfterCheck bad_check(*check_, [&] { bad_copied.set_value(); });
+  DownloadDeps bad_deps = deps();
+  bad_deps.signature = &bad_check;
+  bad_deps.start = platform::start_detached_program;
+  const fs::path other_downloads = dir_ / "Downloads-of-the-other";
+  fs::create_directories(other_downloads);
+  bad_deps.downloads_dir = [&]() -> std::expected<fs::path, std::string> { return other_downloads; };
+  bad_deps.installer_dir = [&] {
+    good_check_done.wait_for(30s);
+    return platform::new_upgrade_folder(private_);
+  };
+
+  auto good = std::async(std::launch::async,
+                         [&] { return download_update(good_deps, server_.url("/dl/setup.run")); });
+  auto bad =
+      std::async(std::launch::async, [&] { return download_update(bad_deps, other.url("/dl/setup.run")); });
+  EXPECT_EQ(outcome(bad.get()), "upgrade_download error!");
+  EXPECT_EQ(outcome(good.get()), "succeeded");
+  // The installer is not waited for: give it a moment to write its line.
+  for (int i = 0; i < 200 && !fs::exists(good_ran); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(read_file(good_ran), "ran\n");
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(fs::exists(bad_ran));
+  // The good one's folder stays with its installer; the bad one's is gone.
+  EXPECT_EQ(names_in(private_).size(), 1u);
 }
 
 TEST(EngineStreamedGet, DownloadsOverVerifiedTlsWithTheEnginesTrust) {

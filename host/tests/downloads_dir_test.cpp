@@ -61,7 +61,7 @@ struct Case {
   std::vector<std::string> folders;  // made below the home folder
   std::string user_dirs;             // the text of user-dirs.dirs; "$ROOT" stands for the home folder's path
   bool in_xdg_config_home = false;   // user-dirs.dirs in $XDG_CONFIG_HOME rather than ~/.config
-  std::optional<std::string> download_env;  // $XDG_DOWNLOAD_DIR, below the home folder
+  std::optional<std::string> download_env;  // $XDG_DOWNLOAD_DIR, below the home folder ("~": the home folder)
   std::optional<std::string> expected;      // below the home folder; nullopt: no folder
 };
 
@@ -123,6 +123,16 @@ TEST(DownloadsDir, ChoosesTheEnvironmentThenUserDirsThenHomeDownloads) {
        std::nullopt,
        std::nullopt},
       {"no folder at all", {}, "XDG_DOWNLOAD_DIR=\"$HOME/gone\"\n", false, std::nullopt, std::nullopt},
+      // A download there could replace any file of the user's home that an address names.
+      {"$XDG_DOWNLOAD_DIR naming the home folder", {"Downloads"}, "", false, "~", "Downloads"},
+      {"$XDG_DOWNLOAD_DIR naming the home folder with a slash", {"Downloads"}, "", false, "", "Downloads"},
+      {"$XDG_DOWNLOAD_DIR naming the home folder, over an entry",
+       {"下载"},
+       "XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n",
+       false,
+       "~",
+       "下载"},
+      {"$XDG_DOWNLOAD_DIR naming the home folder, no ~/Downloads", {}, "", false, "~", std::nullopt},
   };
   for (const auto& c : cases) {
     testing::TempDir home;
@@ -130,7 +140,8 @@ TEST(DownloadsDir, ChoosesTheEnvironmentThenUserDirsThenHomeDownloads) {
     fs::create_directories(config);
     for (const auto& folder : c.folders) fs::create_directories(home / folder);
     testing::write_file(config / "user-dirs.dirs", with_root(c.user_dirs, home.path()));
-    const auto env = c.download_env ? std::optional<fs::path>(home / *c.download_env) : std::nullopt;
+    std::optional<fs::path> env;
+    if (c.download_env) env = *c.download_env == "~" ? home.path() : home / *c.download_env;
     const std::string got =
         downloads_dir_in_child(home.path(), c.in_xdg_config_home ? std::optional(config) : std::nullopt, env);
     if (c.expected) {

@@ -29,7 +29,9 @@ class InstallerSignature : public ::testing::Test {
 
   std::expected<platform::SignedInstaller, std::string> check(const std::string& public_line,
                                                               const std::optional<std::string>& sig) {
-    return platform::make_installer_signature_check(public_line)->verify(file_, sig);
+    auto file = platform::SavedFile::open_existing(file_);
+    if (!file) return std::unexpected(file.error());
+    return platform::make_installer_signature_check(public_line)->verify(*file, sig);
   }
 
   TempDir dir_;

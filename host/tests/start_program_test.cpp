@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -16,6 +19,12 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
+
+std::expected<void, std::string> start(const fs::path& program) {
+  const auto file = platform::SavedFile::open_existing(program);
+  if (!file) return std::unexpected(file.error());
+  return platform::start_detached_program(*file);
+}
 
 bool appears_within(const fs::path& path, std::chrono::seconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
@@ -37,7 +46,7 @@ TEST(StartProgram, StartsTheFileAsItselfWithoutWaitingAndNoArguments) {
              "streams=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
              "{ echo \"$go args=$#\"; pwd; echo \"$streams\"; } > \"$0.tmp\"\n"
              "mv \"$0.tmp\" \"$0.ran\"\n");
-  ASSERT_TRUE(platform::start_detached_program(program).has_value());
+  ASSERT_TRUE(start(program).has_value());
   write_file(program.string() + ".go", "");
   const fs::path record = program.string() + ".ran";
   ASSERT_TRUE(appears_within(record, std::chrono::seconds(60)));
@@ -52,8 +61,40 @@ TEST(StartProgram, AFileThatCannotRunIsAnError) {
   TempDir dir;
   const auto program = dir / "setup.run";
   write_file(program, "#!/nonexistent/interpreter\n");
-  EXPECT_FALSE(platform::start_detached_program(program).has_value());
-  EXPECT_FALSE(platform::start_detached_program(dir / "missing.run").has_value());
+  EXPECT_FALSE(start(program).has_value());
+  EXPECT_FALSE(start(dir / "missing.run").has_value());
+}
+
+// What the name stands for right before the start decides: a file or a link put in the checked
+// file's place is never started, and the checked one is not either (its name no longer leads to it).
+TEST(StartProgram, ANameThatNoLongerHoldsTheCheckedFileIsNotStarted) {
+  struct Swap {
+    std::string name;
+    std::function<void(const fs::path& program, const fs::path& other)> apply;
+  };
+  const std::vector<Swap> swaps = {
+      {"renamed over", [](const fs::path& program, const fs::path& other) { fs::rename(other, program); }},
+      {"a link",
+       [](const fs::path& program, const fs::path& other) {
+         fs::remove(program);
+         fs::create_symlink(other, program);
+       }},
+      {"deleted", [](const fs::path& program, const fs::path&) { fs::remove(program); }},
+  };
+  for (const auto& swap : swaps) {
+    TempDir dir;
+    const auto program = dir / "setup.run";
+    const auto other = dir / "other.run";
+    write_file(program, "#!/bin/sh\necho checked > \"$0.checked\"\n");
+    write_file(other, "#!/bin/sh\necho other > '" + (dir / "other-ran").string() + "'\n");
+    ::chmod(other.c_str(), 0700);
+    const auto checked = platform::SavedFile::open_existing(program);
+    ASSERT_TRUE(checked.has_value()) << swap.name;
+    swap.apply(program, other);
+    EXPECT_FALSE(platform::start_detached_program(*checked).has_value()) << swap.name;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(dir / "other-ran")) << swap.name;
+  }
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ inline constexpr std::string_view app_identifier = "com.qv.quorvel.reception";
 // ours that exists with wider rights is narrowed to 0700.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> ensure_app_data_dir();
 [[nodiscard]] std::expected<std::filesystem::path, std::string> ensure_app_cache_dir();
-// The folder below the cache folder that a verified installer is copied into and started from:
-// only this user can write it (0700), unlike the Downloads folder. Created as above.
+// The folder below the cache folder that holds each upgrade's own folder, where its installer is
+// copied, checked and started from: only this user can write it (0700), unlike the Downloads
+// folder. Created as above.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> ensure_installer_dir();
 
 }  // namespace kestrova::platform

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/saved_file.h"
+
 namespace kestrova::platform {
 
 // What a valid signature vouches for besides the installer's bytes.
@@ -29,10 +31,11 @@ class InstallerSignatureCheck {
   // The text appended to the download address's path where a detached signature is published
   // beside the installer; nullopt when the signature travels inside the file.
   [[nodiscard]] virtual std::optional<std::string> detached_signature_suffix() const = 0;
-  // Ok only when `file` carries a valid signature of the maker (`detached`: the signature fetched
-  // beside it, when the form has one). The error says what failed, for diagnostics only.
+  // Ok only when `file`, as read through its handle, carries a valid signature of the maker
+  // (`detached`: the signature fetched beside it, when the form has one). The error says what
+  // failed, for diagnostics only.
   [[nodiscard]] virtual std::expected<SignedInstaller, std::string> verify(
-      const std::filesystem::path& file, const std::optional<std::string>& detached) const = 0;
+      const SavedFile& file, const std::optional<std::string>& detached) const = 0;
 };
 
 // Linux form: a detached Ed25519 signature in minisign format, checked against `public_key`

@@ -25,6 +25,8 @@ class OutputFile {
   OutputFile& operator=(OutputFile&& other) noexcept = default;
   ~OutputFile() = default;
 
+  [[nodiscard]] FileIdentity identity() const { return identity_; }
+
   // Writes as much of `bytes` as the system takes in one call; 0 means nothing was taken.
   [[nodiscard]] std::expected<std::size_t, std::string> write_some(std::span<const char> bytes);
   // A second handle on the same file that stays open after close(), for reading back exactly

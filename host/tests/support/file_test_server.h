@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +26,10 @@ namespace kestrova::testing {
 struct FileRoute {
   unsigned status = 200;
   std::string body;
-  bool declare_length = true;                   // false: chunked, no Content-Length
+  bool declare_length = true;  // false: chunked, no Content-Length
+  // Sent as Content-Length beside a chunked body: a server that declares one length and sends
+  // another.
+  std::optional<std::size_t> declared_length;
   std::string location;                         // sent as Location when not empty
   std::size_t stall_after = std::string::npos;  // send this many body bytes, then wait for release
   std::size_t slice = 4096;                     // the body goes out in writes of this size
@@ -109,6 +113,7 @@ class FileTestServer {
     const std::size_t size = route.generated_size > 0 ? route.generated_size : route.body.size();
     head += route.declare_length ? "Content-Length: " + std::to_string(size) + "\r\n"
                                  : "Transfer-Encoding: chunked\r\n";
+    if (route.declared_length) head += "Content-Length: " + std::to_string(*route.declared_length) + "\r\n";
     head += "\r\n";
     boost::asio::write(socket, boost::asio::buffer(head), ec);
     const bool chunked = !route.declare_length;

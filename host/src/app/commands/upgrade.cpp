@@ -8,8 +8,8 @@
 #include "app/context.h"
 #include "app/upgrade/engine_streamed_get.h"
 #include "build_settings.h"
-#include "platform/app_data_dir.h"
 #include "platform/downloads_dir.h"
+#include "platform/installer_folder.h"
 #include "platform/start_program.h"
 
 namespace kestrova {
@@ -42,7 +42,7 @@ void upgrade_task(CommandCall call) {
                                          .http = http.get(),
                                          .signature = signature.get(),
                                          .downloads_dir = platform::downloads_dir,
-                                         .installer_dir = platform::ensure_installer_dir,
+                                         .installer_dir = platform::new_installer_folder,
                                          .start = platform::start_detached_program,
                                          .emit = {},
                                          .running_version = std::string(product_version),

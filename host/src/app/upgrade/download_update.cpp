@@ -37,22 +37,24 @@ std::optional<std::string> fetch_signature(const DownloadDeps& deps, const std::
   return text;
 }
 
-// Copies the saved installer into the private folder and checks that copy: the maker's
-// signature, naming a release newer than the running one. The copy's path when it holds.
-std::optional<fs::path> checked_copy(const DownloadDeps& deps, const platform::SavedFile& saved,
-                                     const std::string& name, const std::optional<std::string>& detached) {
+// Copies the saved installer into a new private folder of this download's own and checks that
+// copy through its handle: the maker's signature, naming a release newer than the running one.
+// The copy, held open, when it holds; otherwise the copy and its folder are gone.
+std::optional<platform::SavedFile> checked_copy(const DownloadDeps& deps, const platform::SavedFile& saved,
+                                                const std::string& name,
+                                                const std::optional<std::string>& detached) {
   const auto folder = deps.installer_dir();
   if (!folder) return std::nullopt;
-  fs::path copy = *folder / name;
-  if (saved.copy_to(copy)) {
-    const auto signed_installer = deps.signature->verify(copy, detached);
+  auto copy = saved.copy_to(*folder / name);
+  if (copy) {
+    const auto signed_installer = deps.signature->verify(*copy, detached);
     if (signed_installer && signed_installer->version &&
         is_newer_release(*signed_installer->version, deps.running_version)) {
-      return copy;
+      return std::move(*copy);
     }
   }
   std::error_code ignored;
-  fs::remove(copy, ignored);
+  fs::remove_all(*folder, ignored);  // the folder is this download's alone
   return std::nullopt;
 }
 
@@ -103,9 +105,9 @@ std::expected<void, std::string> download_update(const DownloadDeps& deps, const
 
   const auto end = deps.http->get(url, deps.installer_bounds, handler);
   if (!end) {
-    // A server too slow to finish leaves nothing behind; a download that broke off keeps its
-    // partial file, closed without the buffered bytes.
-    if (end.error().timed_out && saved) saved->remove_if_unchanged();
+    // A server given up for its pace or its length leaves nothing behind; a download that broke
+    // off keeps its partial file, closed without the buffered bytes.
+    if (end.error().abandoned && saved) saved->remove_if_unchanged();
     return fail(failure);
   }
   if (*end != TransferEnd::completed || !writer) return fail(failure);

@@ -5,8 +5,9 @@
 //
 // What is checked and started is read through the handle the download wrote with, never by the
 // name in Downloads, which other programs may change at any time: its bytes are copied into a
-// folder only this user can write, and that copy is checked and started. The copy in Downloads
-// stays as the file a person sees.
+// new folder of this upgrade's own that only this user can write, that copy is checked through
+// its own handle, and it is started only while its name still holds that very file. The copy in
+// Downloads stays as the file a person sees.
 #include <cstddef>
 #include <expected>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "app/upgrade/progress.h"
 #include "app/upgrade/streamed_get.h"
 #include "platform/installer_signature.h"
+#include "platform/saved_file.h"
 
 namespace kestrova::upgrade {
 
@@ -26,8 +28,8 @@ inline constexpr std::string_view file_create_failed_text = "文件创建失败"
 inline constexpr std::string_view file_write_failed_text = "file write error!";
 inline constexpr std::string_view start_failed_text = "failed to start external executable";
 
-// The installer's body: a server that sends on average less than 1 KiB/s for a minute is given
-// up, however long a good one takes.
+// The installer's body: a server that brings less than 60 KiB in any minute (from a minute after
+// the body began), or more than it declared, is given up, however long a good one takes.
 inline constexpr TransferBounds installer_bounds{};
 // The detached signature is small: the whole fetch gets 30 s.
 inline constexpr TransferBounds signature_bounds{.total_timeout = std::chrono::seconds(30)};
@@ -37,9 +39,10 @@ struct DownloadDeps {
   StreamedGet* http = nullptr;
   const platform::InstallerSignatureCheck* signature = nullptr;
   std::function<std::expected<std::filesystem::path, std::string>()> downloads_dir;
-  // The private folder the checked copy is made in and started from.
+  // A new private folder for this download's checked copy, made when asked.
   std::function<std::expected<std::filesystem::path, std::string>()> installer_dir;
-  std::function<std::expected<void, std::string>(const std::filesystem::path&)> start;
+  // Starts the checked copy, only while its name still holds it.
+  std::function<std::expected<void, std::string>(const platform::SavedFile&)> start;
   // Emits one "updating_per" event through the calling window; false when it could not.
   std::function<bool(const Progress&)> emit;
   // The running program's version: only a newer signed installer is started.

@@ -20,21 +20,27 @@ struct StreamedGetHandler {
   std::function<bool(std::span<const char> chunk)> on_chunk;
 };
 
-// Bounds that keep a dead, stalled or trickling server from holding a transfer for good.
+// Bounds that keep a dead, stalled, trickling or endless server from holding a transfer for good.
 struct TransferBounds {
   std::chrono::seconds connect_timeout{30};
-  long low_speed_bytes_per_second = 1024;      // an average below this ...
-  std::chrono::seconds low_speed_time{60};     // ... over this long ends the transfer
+  // The body is given up when the trailing rate_window brought fewer than
+  // least_bytes_per_second × rate_window bytes, counted from one window after the body began
+  // (see RateWindow). Before the body, a window in which nothing at all arrives ends the transfer.
+  long least_bytes_per_second = 1024;
+  std::chrono::seconds rate_window{60};
   std::chrono::milliseconds total_timeout{0};  // the whole transfer; 0: no overall limit
   long max_redirects = 10;
+  // A body is given up once it passes its declared length, or this many bytes without one.
+  std::uint64_t body_limit_without_length = std::uint64_t{1} << 30;
 };
 
 enum class TransferEnd { completed, stopped_by_handler };
 
-// Why a transfer failed: the text for diagnostics, and whether a bound above ended it.
+// Why a transfer failed: the text for diagnostics, and whether a bound above gave it up (a
+// time-out, the rate rule or the body's length) rather than the connection or the server.
 struct TransferFailure {
   std::string text;
-  bool timed_out = false;
+  bool abandoned = false;
 };
 
 class StreamedGet {
@@ -47,8 +53,9 @@ class StreamedGet {
   virtual ~StreamedGet() = default;
 
   // Performs a GET of an http or https address (redirects too) within `bounds`, with no body and
-  // no headers of its own, and calls the handler on the calling thread. Returns how the transfer
-  // ended, or what failed (connection, TLS, redirect limit, time-out, a body cut short).
+  // no headers of its own, and calls the handler on the calling thread. When the handler says no,
+  // the transfer is cancelled at once. Returns how the transfer ended, or what failed
+  // (connection, TLS, redirect limit, a bound, a body cut short).
   [[nodiscard]] virtual std::expected<TransferEnd, TransferFailure> get(
       const std::string& url, const TransferBounds& bounds, const StreamedGetHandler& handler) = 0;
 };

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -99,22 +98,19 @@ std::expected<Signature, std::string> parse_signature(std::string_view text) {
 }
 
 std::expected<std::array<unsigned char, crypto_generichash_BYTES_MAX>, std::string> hash_file(
-    const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::unexpected("cannot read " + file.string());
+    const SavedFile& file) {
   crypto_generichash_state state;
   std::array<unsigned char, crypto_generichash_BYTES_MAX> digest{};
   crypto_generichash_init(&state, nullptr, 0, digest.size());
   std::vector<char> block(64 * 1024);
-  while (in) {
-    in.read(block.data(), static_cast<std::streamsize>(block.size()));
-    const auto got = in.gcount();
-    if (got > 0) {
-      crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.data()),
-                                static_cast<unsigned long long>(got));
-    }
+  for (std::uint64_t at = 0;;) {
+    const auto got = file.read_at(at, block);
+    if (!got) return std::unexpected(got.error());
+    if (*got == 0) break;
+    at += *got;
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.data()),
+                              static_cast<unsigned long long>(*got));
   }
-  if (in.bad()) return std::unexpected("reading " + file.string() + " failed");
   crypto_generichash_final(&state, digest.data(), digest.size());
   return digest;
 }
@@ -143,7 +139,7 @@ class MinisignCheck final : public InstallerSignatureCheck {
   [[nodiscard]] std::optional<std::string> detached_signature_suffix() const override { return ".minisig"; }
 
   [[nodiscard]] std::expected<SignedInstaller, std::string> verify(
-      const std::filesystem::path& file, const std::optional<std::string>& detached) const override {
+      const SavedFile& file, const std::optional<std::string>& detached) const override {
     if (!key_) return std::unexpected("this build has no usable signing key");
     if (!detached) return std::unexpected("the installer has no signature");
     auto sig = parse_signature(*detached);
