@@ -52,6 +52,66 @@ function differing(a, b, ignored) {
   return found;
 }
 
+/** WCAG's contrast ratio of a colour [r, g, b] against white, from its relative luminance. */
+function contrastWithWhite([r, g, b]) {
+  const linear = (channel) => {
+    const c = channel / 255;
+    return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  };
+  const luminance = 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+  return 1.05 / (luminance + 0.05);
+}
+
+/** WCAG's least contrast for large text and for what a person must make out in a picture. */
+const WHITE_TEXT_CONTRAST = 3;
+
+describe('the version line on the header picture', { timeout: 180000 }, () => {
+  test('the white version line stands on a ground dark enough to read it', async (t) => {
+    await waitFor('the page to show its version', () => app.execute('login',
+      `return /^V \\d/.test(document.querySelector('.login_version').textContent);`), { timeoutMs: 20000 });
+    await waitFor('the page to stop moving', async () => !(await app.execute('login', ANIMATING)));
+    const version = await box('.login_version');
+    // The line's box runs the header's whole width; the text reads against the ground around its
+    // own run: the box's rows, from one line's height before the text to one after it.
+    const text = await app.execute('login', `const range = document.createRange();
+      range.selectNodeContents(document.querySelector('.login_version'));
+      const r = range.getBoundingClientRect(); return { left: r.left, right: r.right };`);
+    const line = version.bottom - version.top;
+    const shown = await steadyPicture('login-version');
+
+    // The same window with the line's glyphs not drawn: every pixel of its box is then the
+    // ground the text stands on, also under the glyphs' anti-aliased edges.
+    await app.execute('login', `document.querySelector('.login_version').style.color = 'transparent';`);
+    try {
+      const ground = await steadyPicture('login-version-ground');
+      const rows = [Math.ceil(version.top), Math.floor(version.bottom)];
+      const columns = [Math.ceil(Math.max(version.left, text.left - line)), Math.floor(Math.min(version.right, text.right + line))];
+      const glyphs = differing(shown, ground, (x, y) => x < columns[0] || x >= columns[1] || y < rows[0] || y >= rows[1]);
+      assert.ok(glyphs.length >= 20, `the version line is drawn in the window (${glyphs.length} pixels of its glyphs)`);
+
+      const faint = [];
+      let worst;
+      for (let y = rows[0]; y < rows[1]; y++) {
+        for (let x = columns[0]; x < columns[1]; x++) {
+          const colour = ground.rgb(x, y);
+          const ratio = contrastWithWhite(colour);
+          if (!worst || ratio < worst.ratio) worst = { x, y, colour, ratio };
+          if (ratio < WHITE_TEXT_CONTRAST) faint.push([x, y]);
+        }
+      }
+      const rowsHit = [...new Set(faint.map(([, y]) => y))];
+      assert.equal(faint.length, 0, `${faint.length} pixels of the version line's ground (rows ${rows[0]}..${rows[1] - 1}, `
+        + `columns ${columns[0]}..${columns[1] - 1}) `
+        + `give white text less than ${WHITE_TEXT_CONTRAST}:1, on rows ${rowsHit[0]}..${rowsHit.at(-1)}; the worst `
+        + `${worst.ratio.toFixed(2)}:1, rgb(${worst.colour}) at (${worst.x}, ${worst.y})`);
+      t.diagnostic(`the version line's ground: worst contrast with white ${worst.ratio.toFixed(2)}:1, `
+        + `rgb(${worst.colour}) at (${worst.x}, ${worst.y})`);
+    } finally {
+      await app.execute('login', `document.querySelector('.login_version').style.color = '';`);
+    }
+  });
+});
+
 describe('the login form drawn by the build', { timeout: 180000 }, () => {
   test('shown without any script, it looks as the running page does, its login button blue', async () => {
     await waitFor('the page to answer with its button enabled', () => app.execute('login',
