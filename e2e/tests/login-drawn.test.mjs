@@ -71,12 +71,6 @@ describe('the version line on the header picture', { timeout: 180000 }, () => {
       `return /^V \\d/.test(document.querySelector('.login_version').textContent);`), { timeoutMs: 20000 });
     await waitFor('the page to stop moving', async () => !(await app.execute('login', ANIMATING)));
     const version = await box('.login_version');
-    // The line's box runs the header's whole width; the text reads against the ground around its
-    // own run: the box's rows, from one line's height before the text to one after it.
-    const text = await app.execute('login', `const range = document.createRange();
-      range.selectNodeContents(document.querySelector('.login_version'));
-      const r = range.getBoundingClientRect(); return { left: r.left, right: r.right };`);
-    const line = version.bottom - version.top;
     const shown = await steadyPicture('login-version');
 
     // The same window with the line's glyphs not drawn: every pixel of its box is then the
@@ -85,7 +79,7 @@ describe('the version line on the header picture', { timeout: 180000 }, () => {
     try {
       const ground = await steadyPicture('login-version-ground');
       const rows = [Math.ceil(version.top), Math.floor(version.bottom)];
-      const columns = [Math.ceil(Math.max(version.left, text.left - line)), Math.floor(Math.min(version.right, text.right + line))];
+      const columns = [Math.ceil(version.left), Math.floor(version.right)];
       const glyphs = differing(shown, ground, (x, y) => x < columns[0] || x >= columns[1] || y < rows[0] || y >= rows[1]);
       assert.ok(glyphs.length >= 20, `the version line is drawn in the window (${glyphs.length} pixels of its glyphs)`);
 
