@@ -42,11 +42,25 @@ async function startWithRelease(name, url) {
 }
 
 /**
- * Where the host starts a checked installer: a copy in a folder of its own under the cache folder
- * (the copy in Downloads is the one a person sees). The test installers record each run beside
- * themselves, so a run shows there.
+ * The folders in which the host copies, checks and starts an installer: one of its own for each
+ * upgrade, under the cache folder (the copy in Downloads is the one a person sees). A refused
+ * installer's folder goes with it.
  */
-const startedCopy = (userDirs) => join(userDirs.env.XDG_CACHE_HOME, 'com.qv.quorvel.reception', 'installers', INSTALLER);
+function upgradeFolders(userDirs) {
+  const root = join(userDirs.env.XDG_CACHE_HOME, 'com.qv.quorvel.reception', 'installers');
+  if (!existsSync(root)) return [];
+  return readdirSync(root).filter((name) => name.startsWith('upgrade-')).map((name) => join(root, name));
+}
+
+/**
+ * The installer the host started: the copy in the one upgrade folder, once it has recorded its run
+ * (the test installers record each run beside themselves); false until then.
+ */
+function startedCopy(userDirs) {
+  const copies = upgradeFolders(userDirs).map((folder) => join(folder, INSTALLER));
+  assert.ok(copies.length <= 1, `one upgrade, one folder: ${copies.join(', ')}`);
+  return copies.length === 1 && existsSync(`${copies[0]}.ran`) ? copies[0] : false;
+}
 
 /** Presses "立即升级" and waits until the refused download has brought the information view back. */
 async function upgradeIsRefused(run) {
@@ -111,11 +125,10 @@ describe('upgrade to a signed installer', { timeout: 240000 }, () => {
     assert.ok(arcEarly > 0, `a coloured arc at ${first} %`);
     assert.ok(arcLater > arcEarly, `the arc grows from ${first} % (${arcEarly} px) to ${second} % (${arcLater} px)`);
 
-    const record = `${startedCopy(run.userDirs)}.ran`;
-    await waitFor('the installer to record its run', () => existsSync(record), { timeoutMs: 30000 });
-    assert.match(readFileSync(record, 'utf8'), /^ran \d+\n$/);
+    const copy = await waitFor('the installer to record its run', () => startedCopy(run.userDirs), { timeoutMs: 30000 });
+    assert.match(readFileSync(`${copy}.ran`, 'utf8'), /^ran \d+\n$/);
     // The copy in Downloads is the same installer.
-    assert.deepEqual(readFileSync(join(run.downloads, INSTALLER)), readFileSync(startedCopy(run.userDirs)));
+    assert.deepEqual(readFileSync(join(run.downloads, INSTALLER)), readFileSync(copy));
     await waitForViewable(display.env, UPGRADE.title, false, 15000);
     await run.app.waitForWindow(UPGRADE.label, { present: false });
     // The login window stays where it was.
@@ -137,7 +150,7 @@ describe('upgrade to an altered installer', { timeout: 240000 }, () => {
     await upgradeIsRefused(run);
     await snapshot(display.env, 'upgrade-altered', UPGRADE.title);
     assert.deepEqual(readdirSync(run.downloads), [], 'the altered file was deleted and nothing ran');
-    assert.equal(existsSync(`${startedCopy(run.userDirs)}.ran`), false);
+    assert.deepEqual(upgradeFolders(run.userDirs), [], 'the refused copy went with its folder');
     await waitForViewable(display.env, UPGRADE.title);
   });
 });
@@ -156,8 +169,8 @@ describe('upgrade to an older release with a valid signature', { timeout: 240000
     await upgradeIsRefused(run);
     assert.deepEqual(readdirSync(run.downloads), [], 'the older installer was deleted');
     await new Promise((resolve) => setTimeout(resolve, 1000)); // a started installer writes at once
-    assert.equal(existsSync(`${startedCopy(run.userDirs)}.ran`), false, 'the older installer ran');
-    assert.equal(existsSync(startedCopy(run.userDirs)), false);
+    assert.equal(startedCopy(run.userDirs), false, 'the older installer ran');
+    assert.deepEqual(upgradeFolders(run.userDirs), [], 'the refused copy went with its folder');
   });
 });
 
@@ -201,8 +214,9 @@ describe('upgrade while another program renames a script over the installer', { 
     await element(run.app, UPGRADE.label, UPGRADE_BUTTON);
     swapper = startGroup(process.execPath, ['-e', SWAPPER, run.downloads, INSTALLER, script, stop]);
     await click(run.app, UPGRADE.label, UPGRADE_BUTTON);
-    const record = `${startedCopy(run.userDirs)}.ran`;
-    await waitFor('the checked installer to record its run', () => existsSync(record), { timeoutMs: 30000 });
+    const copy = await waitFor('the checked installer to record its run', () => startedCopy(run.userDirs),
+      { timeoutMs: 30000 });
+    const record = `${copy}.ran`;
     await waitForViewable(display.env, UPGRADE.title, false, 15000);
     writeFileSync(stop, '');
     await stopGroup(swapper);
